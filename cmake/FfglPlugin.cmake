@@ -1,0 +1,34 @@
+# add_ffgl_plugin(<target> <output name> SOURCES ... LIBRARIES ...): a plugin library as hosts load it:
+# <name>.so on Linux, <name>.dll on Windows, <name>.bundle on macOS, exporting exactly plugMain and
+# SetLogCallback. The sources carry the plugin's registration record and factory; the entry layer
+# (host_entry) supplies the exported functions.
+set(FFGL_EXPORTS_MAP "${CMAKE_CURRENT_LIST_DIR}/exports.map")
+set(FFGL_EXPORTS_DEF "${CMAKE_CURRENT_LIST_DIR}/exports.def")
+set(FFGL_INFO_PLIST "${CMAKE_CURRENT_LIST_DIR}/Info.plist.in")
+
+function(add_ffgl_plugin target output_name)
+    cmake_parse_arguments(ARG "" "BUNDLE_ID" "SOURCES;LIBRARIES" ${ARGN})
+    if(APPLE)
+        add_library(${target} MODULE ${ARG_SOURCES} $<TARGET_OBJECTS:host_entry>)
+        set_target_properties(${target} PROPERTIES
+            BUNDLE TRUE
+            BUNDLE_EXTENSION bundle
+            MACOSX_BUNDLE_BUNDLE_NAME "${output_name}"
+            MACOSX_BUNDLE_GUI_IDENTIFIER "${ARG_BUNDLE_ID}"
+            MACOSX_BUNDLE_INFO_PLIST "${FFGL_INFO_PLIST}"
+            OSX_ARCHITECTURES "arm64;x86_64")
+        target_link_libraries(${target} PRIVATE "-framework OpenGL")
+    else()
+        add_library(${target} SHARED ${ARG_SOURCES} $<TARGET_OBJECTS:host_entry>)
+    endif()
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME "${output_name}" PREFIX "")
+    target_link_libraries(${target} PRIVATE host_entry_deps ${ARG_LIBRARIES})
+    if(WIN32)
+        target_sources(${target} PRIVATE "${FFGL_EXPORTS_DEF}")
+        target_link_options(${target} PRIVATE -static)
+    elseif(NOT APPLE)
+        target_link_options(${target} PRIVATE "-Wl,--version-script=${FFGL_EXPORTS_MAP}" -Wl,--no-undefined)
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${FFGL_EXPORTS_MAP}")
+    endif()
+    vexlo_warnings(${target})
+endfunction()

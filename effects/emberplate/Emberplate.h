@@ -1,0 +1,32 @@
+// The thermal grid effect: sizes a grid of square cells from Cell Size and the viewport, keeps the
+// heat field in two grid-sized float targets written in turn, and runs the heat simulation pass and
+// then the thermal display pass into the host's framebuffer.
+#pragma once
+
+#include "FxPlugin.h"
+#include "GlTexture.h"
+
+#include <cstdint>
+
+namespace emberplate {
+
+class Emberplate : public fx::FxPlugin {
+public:
+    Emberplate();
+    ~Emberplate() override;
+
+    bool BuildGL() override;
+    void ReleaseGL() override;
+    void Render(fx::FrameContext& frame) override;
+
+private:
+    fx::gl::GlProgram heatProgram;
+    fx::gl::GlProgram displayProgram;
+    fx::gl::RenderTarget heatTargets[2];
+    int32_t current = 0;
+    float effectTime = 0.0f;
+    float cyclePhase = 0.0f;
+    float audioBoost = 0.0f;
+};
+
+}  // namespace emberplate

@@ -1,0 +1,45 @@
+// The registration record of the plugin in this library. A plugin defines exactly one static
+// CFFGLPluginInfo; its constructor registers it for the entry layer during static initialisation,
+// before a host can call anything.
+#pragma once
+
+#include "FFGL.h"
+
+#include <string>
+
+class CFFGLPlugin;
+
+typedef FFResult (*FPCREATEINSTANCEGL)(CFFGLPlugin** instance);
+typedef FFResult (*FPINITIALISELIB)();
+typedef FFResult (*FPDEINITIALISELIB)();
+
+class CFFGLPluginInfo {
+public:
+    CFFGLPluginInfo(FPCREATEINSTANCEGL factory, const char* uniqueId, const char* name,
+                    FFUInt32 apiMajorVersion, FFUInt32 apiMinorVersion, FFUInt32 pluginMajorVersion,
+                    FFUInt32 pluginMinorVersion, FFUInt32 pluginType, const char* description,
+                    const char* about, FFUInt32 extendedDataSize = 0, const void* extendedDataBlock = nullptr,
+                    FPINITIALISELIB initialise = nullptr, FPDEINITIALISELIB deinitialise = nullptr);
+    ~CFFGLPluginInfo();
+
+    CFFGLPluginInfo(const CFFGLPluginInfo&) = delete;
+    CFFGLPluginInfo& operator=(const CFFGLPluginInfo&) = delete;
+
+    const PluginInfoStruct* GetPluginInfo() const { return &info; }
+    const PluginExtendedInfoStruct* GetPluginExtendedInfo() const { return &extendedInfo; }
+    FPCREATEINSTANCEGL GetFactoryMethod() const { return factory; }
+    FPINITIALISELIB GetInitialiseHook() const { return initialise; }
+    FPDEINITIALISELIB GetDeinitialiseHook() const { return deinitialise; }
+
+    // The record registered in this library, or null when none is (yet, or any more).
+    static const CFFGLPluginInfo* Registered();
+
+private:
+    FPCREATEINSTANCEGL factory;
+    FPINITIALISELIB initialise;
+    FPDEINITIALISELIB deinitialise;
+    std::string description;
+    std::string about;
+    PluginInfoStruct info;
+    PluginExtendedInfoStruct extendedInfo;
+};

@@ -1,0 +1,16 @@
+// Resolution and one-time loading of the OpenGL entry points. Every GL call of the plugin goes
+// through the pointers that the load fills.
+#pragma once
+
+namespace fx::gl {
+
+using GlProc = void (*)();
+
+// Address of a GL entry point in the current process, or null.
+GlProc glProcAddress(const char* name);
+
+// Loads the entry points once per process and judges the current context (3.3 or newer). The verdict
+// is final: later calls answer it without touching GL.
+bool loadGl();
+
+}  // namespace fx::gl
