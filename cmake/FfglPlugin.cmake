@@ -2,11 +2,13 @@
 # <name>.so on Linux, <name>.dll on Windows, <name>.bundle on macOS, exporting exactly plugMain and
 # SetLogCallback. The sources carry the plugin's registration record and factory; the entry layer
 # (host_entry) supplies the exported functions.
-set(FFGL_EXPORTS_MAP "${CMAKE_CURRENT_LIST_DIR}/exports.map")
-set(FFGL_EXPORTS_DEF "${CMAKE_CURRENT_LIST_DIR}/exports.def")
-set(FFGL_INFO_PLIST "${CMAKE_CURRENT_LIST_DIR}/Info.plist.in")
-
 function(add_ffgl_plugin target output_name)
+    # Found beside this file, so the function works from any directory (variables set at include time
+    # would only be seen in the including directory).
+    set(FFGL_EXPORTS_MAP "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/exports.map")
+    set(FFGL_EXPORTS_DEF "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/exports.def")
+    set(FFGL_EXPORTS_LIST "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/exports.exp")
+    set(FFGL_INFO_PLIST "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Info.plist.in")
     cmake_parse_arguments(ARG "" "BUNDLE_ID" "SOURCES;LIBRARIES" ${ARGN})
     if(APPLE)
         add_library(${target} MODULE ${ARG_SOURCES} $<TARGET_OBJECTS:host_entry>)
@@ -15,15 +17,20 @@ function(add_ffgl_plugin target output_name)
             BUNDLE_EXTENSION bundle
             MACOSX_BUNDLE_BUNDLE_NAME "${output_name}"
             MACOSX_BUNDLE_GUI_IDENTIFIER "${ARG_BUNDLE_ID}"
-            MACOSX_BUNDLE_INFO_PLIST "${FFGL_INFO_PLIST}"
-            OSX_ARCHITECTURES "arm64;x86_64")
+            MACOSX_BUNDLE_INFO_PLIST "${FFGL_INFO_PLIST}")
+        # Universal (arm64 and x86_64) and 10.15 come from the top-level CMakeLists.txt, which must set
+        # them for every library linked in here, not for this target alone.
         target_link_libraries(${target} PRIVATE "-framework OpenGL")
+        target_link_options(${target} PRIVATE "-Wl,-exported_symbols_list,${FFGL_EXPORTS_LIST}")
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${FFGL_EXPORTS_LIST}")
     else()
         add_library(${target} SHARED ${ARG_SOURCES} $<TARGET_OBJECTS:host_entry>)
     endif()
     set_target_properties(${target} PROPERTIES OUTPUT_NAME "${output_name}" PREFIX "")
     target_link_libraries(${target} PRIVATE host_entry_deps ${ARG_LIBRARIES})
     if(WIN32)
+        # The .def names the exports, undecorated. -static links the compiler's runtime (libstdc++,
+        # libgcc, winpthread) into the DLL, so it imports only system DLLs and travels alone.
         target_sources(${target} PRIVATE "${FFGL_EXPORTS_DEF}")
         target_link_options(${target} PRIVATE -static)
     elseif(NOT APPLE)

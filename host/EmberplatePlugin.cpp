@@ -1,1 +1,34 @@
-// in progress
+// Emberplate's registration record and factory. The record is built during static initialisation,
+// before a host can reach plugMain, and registers itself for the entry layer.
+#include <string>
+
+#include "CFFGLPluginInfo.h"
+#include "Emberplate.h"
+
+namespace {
+
+FFResult createInstance(CFFGLPlugin** instance) {
+    if (instance == nullptr) {
+        return FF_FAIL;
+    }
+    *instance = new emberplate::Emberplate();
+    return FF_SUCCESS;
+}
+
+// Hosts call it at de-initialisation; the plugin holds nothing process-wide that needs releasing.
+FFResult deinitialiseLibrary() {
+    return FF_SUCCESS;
+}
+
+const std::string makerName = "Vexlo";
+const std::string makerWeb = "https://vexlo.example";
+
+const CFFGLPluginInfo pluginInfo(
+    createInstance, "Xr2M", "Vexlo Emberplate", 2, 1, 1, 0, FF_EFFECT,
+    ("Thermal camera made of cells: warm parts glow, heat rises like flames, cold parts become a grid "
+     "of dots. " +
+     makerWeb)
+        .c_str(),
+    (makerName + " - " + makerWeb).c_str(), 0, nullptr, nullptr, deinitialiseLibrary);
+
+}  // namespace

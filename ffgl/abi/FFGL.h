@@ -234,10 +234,19 @@ struct GetParamEventsStruct {
     ParamEventStruct* events;
 };
 
-typedef void (*FFGLLogFunction)(const char* message);
+// Hosts declare both entries __stdcall on Windows; x64 ignores it, 32-bit builds would not.
+#if defined(_WIN32)
+#define FFGL_CALL __stdcall
+#else
+#define FFGL_CALL
+#endif
 
-typedef FFMixed (*FF_Main_FuncPtr)(FFUInt32 functionCode, FFMixed inputValue, FFInstanceID instanceID);
-typedef void (*FF_SetLogCallback_FuncPtr)(FFGLLogFunction logFunction);
+// The host's log function takes a non-const text, although it must not change it.
+typedef void(FFGL_CALL* FFGLLogFunction)(char* message);
+
+typedef FFMixed(FFGL_CALL* FF_Main_FuncPtr)(FFUInt32 functionCode, FFMixed inputValue,
+                                            FFInstanceID instanceID);
+typedef void(FFGL_CALL* FF_SetLogCallback_FuncPtr)(FFGLLogFunction logFunction);
 
 // A float travels as its IEEE-754 bits in the low 32 bits; the upper half is zeroed on the way out and
 // ignored on the way in.

@@ -1,1 +1,137 @@
-// in progress
+#include "GlLoader.h"
+
+#include <glad/gl.h>
+
+#include <atomic>
+#include <cstdint>
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace fx::gl {
+
+namespace {
+
+// 0 not tried, 1 ready, 2 failed; final once it leaves 0. Atomic only so that two host threads that
+// ask at once read a whole value; the load itself is not guarded.
+std::atomic<int> loadState{0};
+
+constexpr int MaxErrorDrain = 8;
+
+#if defined(_WIN32)
+
+using WglGetProcAddress = PROC(WINAPI*)(LPCSTR);
+
+// Going through GlProc keeps the function-pointer casts warning-free: void (*)() matches any type.
+GlProc asGlProc(FARPROC proc) {
+    return reinterpret_cast<GlProc>(proc);
+}
+
+#elif defined(__APPLE__)
+
+void* openGlFramework() {
+    static void* const framework =
+        dlopen("/System/Library/Frameworks/OpenGL.framework/Versions/Current/OpenGL", RTLD_LAZY | RTLD_LOCAL);
+    return framework;
+}
+
+#else
+
+using ProcResolver = GlProc (*)(const char*);
+
+// The resolver of a window-system library the host already has loaded, or null. RTLD_NOLOAD never
+// loads a library of our own choosing (that could pick a window system the host does not use), and
+// still finds libraries the host opened with RTLD_LOCAL, which RTLD_DEFAULT would miss.
+ProcResolver loadedResolver(const char* const* libraries, const char* symbol) {
+    for (const char* const* library = libraries; *library != nullptr; ++library) {
+        if (void* handle = dlopen(*library, RTLD_LAZY | RTLD_NOLOAD)) {
+            if (void* entry = dlsym(handle, symbol)) {
+                return reinterpret_cast<ProcResolver>(entry);
+            }
+        }
+    }
+    return nullptr;
+}
+
+#endif
+
+}  // namespace
+
+// Linux resolution order, first answer wins:
+//  1. dlsym(RTLD_DEFAULT): the entry points the host's own GL library exports. Those are the
+//     functions the host itself calls; with GLVND they are dispatch stubs of libOpenGL/libGL that
+//     follow whatever context is current, GLX or EGL alike.
+//  2. eglGetProcAddress, when libEGL is loaded: Mesa and GLVND answer core functions there too, so
+//     this covers a host that opened its GL libraries privately (RTLD_LOCAL) or exports nothing.
+//  3. glXGetProcAddressARB, when a GLX library is loaded: the same for GLX-only hosts.
+// Neither resolver is linked, so the plugin binds to no window system; it uses the one present.
+GlProc glProcAddress(const char* name) {
+#if defined(_WIN32)
+    static const HMODULE library = LoadLibraryA("opengl32.dll");
+    if (library == nullptr) {
+        return nullptr;
+    }
+    static const WglGetProcAddress wglGetProc = reinterpret_cast<WglGetProcAddress>(
+        asGlProc(GetProcAddress(library, "wglGetProcAddress")));
+    if (wglGetProc != nullptr) {
+        const PROC proc = wglGetProc(name);
+        const auto bits = reinterpret_cast<intptr_t>(proc);
+        // Some drivers answer small integers or -1 instead of null for names they do not know.
+        if (bits != 0 && bits != 1 && bits != 2 && bits != 3 && bits != -1) {
+            return asGlProc(proc);
+        }
+    }
+    return asGlProc(GetProcAddress(library, name));
+#elif defined(__APPLE__)
+    void* framework = openGlFramework();
+    return framework == nullptr ? nullptr : reinterpret_cast<GlProc>(dlsym(framework, name));
+#else
+    if (void* entry = dlsym(RTLD_DEFAULT, name)) {
+        return reinterpret_cast<GlProc>(entry);
+    }
+    static const char* const eglLibraries[] = {"libEGL.so.1", "libEGL.so", nullptr};
+    static const ProcResolver eglResolver = loadedResolver(eglLibraries, "eglGetProcAddress");
+    if (eglResolver != nullptr) {
+        if (GlProc proc = eglResolver(name)) {
+            return proc;
+        }
+    }
+    static const char* const glxLibraries[] = {"libGLX.so.0", "libGL.so.1", "libGL.so", nullptr};
+    static const ProcResolver glxResolver = loadedResolver(glxLibraries, "glXGetProcAddressARB");
+    return glxResolver == nullptr ? nullptr : glxResolver(name);
+#endif
+}
+
+bool loadGl() {
+    const int state = loadState.load();
+    if (state != 0) {
+        return state == 1;
+    }
+    if (gladLoadGL(glProcAddress) == 0 || glad_glCreateShader == nullptr || glad_glGenVertexArrays == nullptr ||
+        glad_glVertexAttribDivisor == nullptr || glad_glGetString == nullptr) {
+        loadState = 2;
+        return false;
+    }
+    loadState = 1;
+
+    // Both stay 0 when the context rejects the queries (before 3.0), which then fails below.
+    GLint major = 0;
+    GLint minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    // Bounded: a lost context may keep answering errors, and the load must not hang the host.
+    for (int i = 0; i < MaxErrorDrain && glGetError() != GL_NO_ERROR; ++i) {
+    }
+
+    if (major > 3 || (major == 3 && minor >= 3)) {
+        return true;
+    }
+    loadState = 2;
+    return false;
+}
+
+}  // namespace fx::gl

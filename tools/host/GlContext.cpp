@@ -1,1 +1,30 @@
-// in progress
+#include "GlContext.h"
+
+#include "GlContextBackend.h"
+
+#include <glad/gl.h>
+
+namespace host {
+
+std::unique_ptr<GlContext> createGlContext(std::string& error) {
+    error.clear();
+    GLADloadfunc resolver = nullptr;
+    std::unique_ptr<GlContext> context = createPlatformContext(resolver, error);
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (!context->makeCurrent()) {
+        error = "cannot make the new context current: " + context->description();
+        return nullptr;
+    }
+    if (gladLoadGL(resolver) == 0) {
+        error = "cannot load the OpenGL entry points for " + context->description();
+        return nullptr;
+    }
+    // Leave no error of the set-up for the first check of a plugin call to find.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    return context;
+}
+
+}  // namespace host

@@ -1,1 +1,299 @@
-// in progress
+#include "GlStateCheck.h"
+
+#include <glad/gl.h>
+
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+// The framework binds and unbinds on units 0 to 7; the host contract asks for no texture anywhere.
+constexpr GLint PromisedUnits = 8;
+
+const char* enumName(GLint value) {
+    switch (value) {
+    case GL_ZERO: return "GL_ZERO";
+    case GL_ONE: return "GL_ONE";
+    case GL_SRC_ALPHA: return "GL_SRC_ALPHA";
+    case GL_ONE_MINUS_SRC_ALPHA: return "GL_ONE_MINUS_SRC_ALPHA";
+    case GL_DST_ALPHA: return "GL_DST_ALPHA";
+    case GL_ONE_MINUS_DST_ALPHA: return "GL_ONE_MINUS_DST_ALPHA";
+    case GL_SRC_COLOR: return "GL_SRC_COLOR";
+    case GL_DST_COLOR: return "GL_DST_COLOR";
+    case GL_FUNC_ADD: return "GL_FUNC_ADD";
+    case GL_FUNC_SUBTRACT: return "GL_FUNC_SUBTRACT";
+    case GL_FUNC_REVERSE_SUBTRACT: return "GL_FUNC_REVERSE_SUBTRACT";
+    case GL_MIN: return "GL_MIN";
+    case GL_MAX: return "GL_MAX";
+    case GL_FILL: return "GL_FILL";
+    case GL_LINE: return "GL_LINE";
+    case GL_POINT: return "GL_POINT";
+    case GL_CCW: return "GL_CCW";
+    case GL_CW: return "GL_CW";
+    case GL_LESS: return "GL_LESS";
+    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+    default: return nullptr;
+    }
+}
+
+std::string describeEnum(GLint value) {
+    if (const char* name = enumName(value)) {
+        return name;
+    }
+    std::ostringstream text;
+    text << "0x" << std::hex << value;
+    return text.str();
+}
+
+// Room for four values: some queries (GL_POLYGON_MODE among them) write more than one.
+GLint integer(GLenum what) {
+    GLint values[4] = {};
+    glGetIntegerv(what, values);
+    return values[0];
+}
+
+class Report {
+public:
+    void integerIs(const char* name, GLenum what, GLint expected) {
+        const GLint actual = integer(what);
+        if (actual != expected) {
+            add(std::string(name) + " is " + std::to_string(actual) + ", expected " + std::to_string(expected));
+        }
+    }
+
+    void enumIs(const char* name, GLenum what, GLint expected) {
+        const GLint actual = integer(what);
+        if (actual != expected) {
+            add(std::string(name) + " is " + describeEnum(actual) + ", expected " + describeEnum(expected));
+        }
+    }
+
+    void disabled(const char* name, GLenum capability) {
+        if (glIsEnabled(capability) != GL_FALSE) {
+            add(std::string(name) + " is enabled, expected disabled");
+        }
+    }
+
+    void add(std::string line) { lines.push_back(std::move(line)); }
+
+    std::vector<std::string> lines;
+};
+
+// Bindings the host contract asks to be empty on every texture unit, beyond the 2D target.
+struct TextureTarget {
+    const char* name;
+    GLenum binding;
+};
+constexpr TextureTarget OtherTextureTargets[] = {
+    {"GL_TEXTURE_1D", GL_TEXTURE_BINDING_1D},
+    {"GL_TEXTURE_3D", GL_TEXTURE_BINDING_3D},
+    {"GL_TEXTURE_1D_ARRAY", GL_TEXTURE_BINDING_1D_ARRAY},
+    {"GL_TEXTURE_2D_ARRAY", GL_TEXTURE_BINDING_2D_ARRAY},
+    {"GL_TEXTURE_RECTANGLE", GL_TEXTURE_BINDING_RECTANGLE},
+    {"GL_TEXTURE_CUBE_MAP", GL_TEXTURE_BINDING_CUBE_MAP},
+    {"GL_TEXTURE_BUFFER", GL_TEXTURE_BINDING_BUFFER},
+    {"GL_TEXTURE_2D_MULTISAMPLE", GL_TEXTURE_BINDING_2D_MULTISAMPLE},
+    {"GL_TEXTURE_2D_MULTISAMPLE_ARRAY", GL_TEXTURE_BINDING_2D_MULTISAMPLE_ARRAY},
+};
+
+void checkTextureUnits(Report& report) {
+    const GLint active = integer(GL_ACTIVE_TEXTURE);
+    if (active != GL_TEXTURE0) {
+        report.add("active texture unit is " + std::to_string(active - GL_TEXTURE0) + ", expected 0");
+    }
+    const GLint units = integer(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS);
+    for (GLint unit = 0; unit < units; ++unit) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        const std::string where = " on unit " + std::to_string(unit);
+        if (const GLint bound = integer(GL_TEXTURE_BINDING_2D); bound != 0) {
+            report.add("texture " + std::to_string(bound) + " bound to GL_TEXTURE_2D" + where +
+                       (unit < PromisedUnits ? "" : " (never reset by the framework: a leak of the plugin)"));
+        }
+        for (const TextureTarget& target : OtherTextureTargets) {
+            if (const GLint bound = integer(target.binding); bound != 0) {
+                report.add("texture " + std::to_string(bound) + " bound to " + target.name + where);
+            }
+        }
+    }
+    glActiveTexture(static_cast<GLenum>(active));
+}
+
+}  // namespace
+
+HostGlState captureHostGlState() {
+    HostGlState state;
+    state.framebuffer = static_cast<uint32_t>(integer(GL_DRAW_FRAMEBUFFER_BINDING));
+    glGetIntegerv(GL_VIEWPORT, state.viewport.data());
+    return state;
+}
+
+std::vector<std::string> checkGlStateAfterCall(const HostGlState& host) {
+    Report report;
+
+    // Queried first: every later query is valid and raises nothing of its own.
+    for (int i = 0; i < 8; ++i) {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR) {
+            break;
+        }
+        report.add("GL error " + describeEnum(static_cast<GLint>(error)) + " pending after the call");
+    }
+
+    report.integerIs("current program", GL_CURRENT_PROGRAM, 0);
+    report.integerIs("vertex array binding", GL_VERTEX_ARRAY_BINDING, 0);
+    report.integerIs("GL_ARRAY_BUFFER binding", GL_ARRAY_BUFFER_BINDING, 0);
+    checkTextureUnits(report);
+
+    report.integerIs("draw framebuffer binding (host framebuffer)", GL_DRAW_FRAMEBUFFER_BINDING,
+                     static_cast<GLint>(host.framebuffer));
+    report.integerIs("read framebuffer binding (host framebuffer)", GL_READ_FRAMEBUFFER_BINDING,
+                     static_cast<GLint>(host.framebuffer));
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    if (viewport != host.viewport) {
+        auto text = [](const std::array<GLint, 4>& v) {
+            return "(" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " + std::to_string(v[2]) + ", " +
+                   std::to_string(v[3]) + ")";
+        };
+        report.add("viewport is " + text(viewport) + ", expected the host's " + text(host.viewport));
+    }
+
+    report.disabled("GL_BLEND", GL_BLEND);
+    report.enumIs("GL_BLEND_EQUATION_RGB", GL_BLEND_EQUATION_RGB, GL_FUNC_ADD);
+    report.enumIs("GL_BLEND_EQUATION_ALPHA", GL_BLEND_EQUATION_ALPHA, GL_FUNC_ADD);
+    report.enumIs("GL_BLEND_SRC_RGB", GL_BLEND_SRC_RGB, GL_ONE);
+    report.enumIs("GL_BLEND_SRC_ALPHA", GL_BLEND_SRC_ALPHA, GL_ONE);
+    report.enumIs("GL_BLEND_DST_RGB", GL_BLEND_DST_RGB, GL_ZERO);
+    report.enumIs("GL_BLEND_DST_ALPHA", GL_BLEND_DST_ALPHA, GL_ZERO);
+    report.disabled("GL_SCISSOR_TEST", GL_SCISSOR_TEST);
+    report.disabled("GL_DEPTH_TEST", GL_DEPTH_TEST);
+    report.disabled("GL_CULL_FACE", GL_CULL_FACE);
+
+    std::array<GLboolean, 4> mask{};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask.data());
+    static const char* const Channels[] = {"red", "green", "blue", "alpha"};
+    for (size_t c = 0; c < mask.size(); ++c) {
+        if (mask[c] != GL_TRUE) {
+            report.add(std::string("colour mask: ") + Channels[c] + " writes disabled");
+        }
+    }
+    report.integerIs("GL_UNPACK_ALIGNMENT", GL_UNPACK_ALIGNMENT, 4);
+
+    // Left as the host handed them over: the framework does not reset these, the plugin must not touch them.
+    report.integerIs("GL_ELEMENT_ARRAY_BUFFER binding", GL_ELEMENT_ARRAY_BUFFER_BINDING, 0);
+    report.integerIs("GL_UNIFORM_BUFFER binding", GL_UNIFORM_BUFFER_BINDING, 0);
+    report.integerIs("GL_PIXEL_PACK_BUFFER binding", GL_PIXEL_PACK_BUFFER_BINDING, 0);
+    report.integerIs("GL_PIXEL_UNPACK_BUFFER binding", GL_PIXEL_UNPACK_BUFFER_BINDING, 0);
+    report.integerIs("GL_DRAW_INDIRECT_BUFFER binding", GL_DRAW_INDIRECT_BUFFER_BINDING, 0);
+    report.integerIs("GL_TRANSFORM_FEEDBACK_BUFFER binding", GL_TRANSFORM_FEEDBACK_BUFFER_BINDING, 0);
+    report.enumIs("GL_POLYGON_MODE", GL_POLYGON_MODE, GL_FILL);
+    report.enumIs("GL_FRONT_FACE", GL_FRONT_FACE, GL_CCW);
+    report.enumIs("GL_DEPTH_FUNC", GL_DEPTH_FUNC, GL_LESS);
+    GLboolean depthMask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    if (depthMask != GL_TRUE) {
+        report.add("depth writes disabled, expected enabled");
+    }
+    return report.lines;
+}
+
+namespace {
+
+GLuint compile(GLenum kind, const char* source) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+}  // namespace
+
+bool OddGlState::create() {
+    release();
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    // GLSL 1.50 so the same program also links in the 3.2 contexts of the loader tests.
+    const GLuint vertex = compile(GL_VERTEX_SHADER, "#version 150 core\nvoid main() { gl_Position = vec4(0.0); }\n");
+    const GLuint fragment =
+        compile(GL_FRAGMENT_SHADER, "#version 150 core\nout vec4 o;\nvoid main() { o = vec4(1.0); }\n");
+    program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+
+    GLint previousTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const uint8_t texel[4] = {10, 20, 30, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    glGenVertexArrays(1, &vertexArray);
+    glGenBuffers(1, &buffer);
+
+    if (linked == 0 || texture == 0 || vertexArray == 0 || buffer == 0 || glGetError() != GL_NO_ERROR) {
+        release();
+        return false;
+    }
+    return true;
+}
+
+void OddGlState::apply() const {
+    glUseProgram(program);
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_REVERSE_SUBTRACT);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glColorMask(GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+void OddGlState::release() {
+    if (program != 0 || texture != 0 || vertexArray != 0 || buffer != 0) {
+        glUseProgram(0);
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glDisable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFunc(GL_ONE, GL_ZERO);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    if (program != 0) {
+        glDeleteProgram(program);
+    }
+    if (texture != 0) {
+        glDeleteTextures(1, &texture);
+    }
+    if (vertexArray != 0) {
+        glDeleteVertexArrays(1, &vertexArray);
+    }
+    if (buffer != 0) {
+        glDeleteBuffers(1, &buffer);
+    }
+    *this = OddGlState{};
+}
+
+}  // namespace host

@@ -1,0 +1,173 @@
+#include "BenchEnv.h"
+
+#include "AllocCounter.h"
+#include "GlInterposer.h"
+
+#include <glad/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace bench {
+namespace {
+
+constexpr int WarmUpFrames = 4;
+
+// Warm and cool areas with detail, so the effect has hot cells with marks and cold cells with dots,
+// as in real use.
+std::vector<uint8_t> picture(int32_t width, int32_t height) {
+    std::vector<uint8_t> texels(size_t(width) * size_t(height) * 4);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* t = &texels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            const float u = float(x) / float(width);
+            const float v = float(y) / float(height);
+            t[0] = uint8_t(255.0f * u);
+            t[1] = uint8_t(255.0f * (0.5f + 0.5f * std::sin(12.0f * v + 5.0f * u)));
+            t[2] = uint8_t(255.0f * (1.0f - v));
+            t[3] = 255;
+        }
+    }
+    return texels;
+}
+
+std::map<std::string, std::vector<double>>& store() {
+    static std::map<std::string, std::vector<double>> all;
+    return all;
+}
+
+}  // namespace
+
+const char* pluginLabel(Plugin plugin) {
+    return plugin == Plugin::Effect ? "emberplate" : "passthrough";
+}
+
+Env& Env::get() {
+    static Env env;
+    return env;
+}
+
+bool Env::open(const std::string& effectPath, const std::string& passThroughPath) {
+    context = host::createGlContext(failure);
+    if (!context) return false;
+    if (!installGlInterposer()) {
+        failure = "the GL interposer could not resolve every GL entry point";
+        return false;
+    }
+    if (!effect.load(effectPath)) {
+        failure = effect.error();
+        return false;
+    }
+    if (!passThrough.load(passThroughPath)) {
+        failure = passThrough.error();
+        return false;
+    }
+    // Codes 1 and 41: the plugin is initialised and takes real parameter units, as hosts do.
+    RangeStruct range{};
+    effect.initialise();
+    effect.range(0, range);
+    passThrough.initialise();
+    return true;
+}
+
+std::string Env::contextDescription() const {
+    return context ? context->description() : std::string();
+}
+
+const ffglhost::PluginLibrary& Env::library(Plugin plugin) const {
+    return plugin == Plugin::Effect ? effect : passThrough;
+}
+
+const host::InputTexture* Env::input(const FrameSize& size) {
+    auto found = inputs.find(size.label);
+    if (found != inputs.end()) return &found->second;
+    host::InputTexture texture;
+    const std::vector<uint8_t> texels = picture(size.width, size.height);
+    if (!host::createInputTexture(texture, uint32_t(size.width), uint32_t(size.height), texels.data())) {
+        return nullptr;
+    }
+    return &inputs.emplace(size.label, texture).first->second;
+}
+
+Stage* Env::stage(Plugin plugin, const FrameSize& size) {
+    const std::string key = std::string(pluginLabel(plugin)) + "/" + size.label;
+    auto found = stages.find(key);
+    if (found != stages.end()) return found->second.get();
+
+    const host::InputTexture* picture = input(size);
+    if (picture == nullptr) return nullptr;
+    auto made = std::make_unique<Stage>(library(plugin));
+    Stage& s = *made;
+    startCountingAllocations();
+    const bool created = s.instance.create(uint32_t(size.width), uint32_t(size.height));
+    const AllocationCounts atCreate = stopCountingAllocations();
+    if (plugin == Plugin::Effect && allocationsAtInstantiate == 0) allocationsAtInstantiate = atCreate.outsideGl;
+    if (!created || !host::createHostFramebuffer(s.output, size.width, size.height)) {
+        host::releaseHostFramebuffer(s.output);
+        s.instance.destroy();
+        return nullptr;
+    }
+    s.texture = FFGLTextureStruct{picture->width, picture->height, picture->hardwareWidth, picture->hardwareHeight,
+                                  picture->texture};
+    s.record.numInputTextures = 1;
+    s.record.inputTextures = s.textures;
+    s.record.HostFBO = s.output.framebuffer;
+
+    resetGlCalls();
+    startCountingAllocations();
+    const FFResult firstResult = frame(s);
+    s.first.allocations = stopCountingAllocations().outsideGl;
+    s.first.glCalls = totalGlCalls();
+    s.first.uniformLookups = glCallsOf("glGetUniformLocation");
+    bool ok = firstResult == FF_SUCCESS;
+    for (int i = 1; i < WarmUpFrames && ok; ++i) ok = frame(s) == FF_SUCCESS;
+    glFinish();
+    if (!ok) {
+        host::releaseHostFramebuffer(s.output);
+        s.instance.destroy();
+        return nullptr;
+    }
+    return stages.emplace(key, std::move(made)).first->second.get();
+}
+
+FFResult Env::frame(Stage& s) const {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.output.framebuffer);
+    glViewport(0, 0, s.output.width, s.output.height);
+    return s.library.processFrame(s.instance.id(), &s.record);
+}
+
+void Env::close() {
+    for (auto& entry : stages) {
+        host::releaseHostFramebuffer(entry.second->output);
+        entry.second->instance.destroy();
+    }
+    stages.clear();
+    for (auto& entry : inputs) host::releaseInputTexture(entry.second);
+    inputs.clear();
+    effect.deinitialise();
+    passThrough.deinitialise();
+    effect.unload();
+    passThrough.unload();
+    context.reset();
+}
+
+void addSample(const std::string& key, double value) {
+    store()[key].push_back(value);
+}
+
+const std::vector<double>* samples(const std::string& key) {
+    const auto found = store().find(key);
+    return found == store().end() ? nullptr : &found->second;
+}
+
+double median(const std::string& key) {
+    const std::vector<double>* all = samples(key);
+    if (all == nullptr || all->empty()) return std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> sorted = *all;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    return n % 2 == 1 ? sorted[n / 2] : 0.5 * (sorted[n / 2 - 1] + sorted[n / 2]);
+}
+
+}  // namespace bench

@@ -1,0 +1,94 @@
+// What every benchmark of the run shares: one GL context, the effect and the pass-through plugin
+// loaded through plugMain, one warmed-up instance per plugin and frame size with its input picture and
+// output framebuffer, and the per-sample store from which the summary takes its medians.
+#pragma once
+
+#include "FFGL.h"
+#include "GlContext.h"
+#include "HostGl.h"
+#include "HostInstance.h"
+#include "PluginLibrary.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct FrameSize {
+    int32_t width;
+    int32_t height;
+    const char* label;
+};
+
+constexpr FrameSize FrameSizes[] = {
+    {1280, 720, "1280x720"},
+    {1920, 1080, "1920x1080"},
+    {3840, 2160, "3840x2160"},
+};
+constexpr FrameSize MainSize = FrameSizes[1];
+
+enum class Plugin { Effect, PassThrough };
+const char* pluginLabel(Plugin plugin);
+
+// What the first frame of an instance cost, before any cache was filled.
+struct FirstFrame {
+    uint64_t glCalls = 0;
+    uint64_t uniformLookups = 0;
+    uint64_t allocations = 0;
+};
+
+// One instance drawing into its own framebuffer from a picture of the frame size.
+struct Stage {
+    explicit Stage(const ffglhost::PluginLibrary& plugin) : library(plugin), instance(plugin) {}
+
+    const ffglhost::PluginLibrary& library;
+    host::HostInstance instance;
+    host::HostFramebuffer output;
+    FFGLTextureStruct texture{};
+    FFGLTextureStruct* textures[1] = {&texture};
+    ProcessOpenGLStruct record{};
+    FirstFrame first;
+};
+
+class Env {
+public:
+    static Env& get();
+
+    // Context, interposer and both libraries; false with error() set when any is missing.
+    bool open(const std::string& effectPath, const std::string& passThroughPath);
+    const std::string& error() const { return failure; }
+    std::string contextDescription() const;
+    const ffglhost::PluginLibrary& library(Plugin plugin) const;
+    // Allocations counted while the effect instantiated: proof that the counter sees the plugin.
+    uint64_t instantiateAllocations() const { return allocationsAtInstantiate; }
+
+    // The instance for a plugin and frame size, created and warmed up on first use; null on failure.
+    Stage* stage(Plugin plugin, const FrameSize& size);
+    const host::InputTexture* input(const FrameSize& size);
+    // One frame as a host sends it: its framebuffer bound with a full viewport, then code 17. No
+    // glFinish and no host-side state check, so only the plugin's work is inside.
+    FFResult frame(Stage& stage) const;
+
+    // Releases every instance and GL object while the context is current.
+    void close();
+
+private:
+    std::unique_ptr<host::GlContext> context;
+    ffglhost::PluginLibrary effect;
+    ffglhost::PluginLibrary passThrough;
+    std::map<std::string, std::unique_ptr<Stage>> stages;
+    std::map<std::string, host::InputTexture> inputs;
+    std::string failure;
+    uint64_t allocationsAtInstantiate = 0;
+};
+
+// Samples per benchmark (seconds or counts), in the order they were taken.
+void addSample(const std::string& key, double value);
+const std::vector<double>* samples(const std::string& key);
+// Median of the key's samples; NaN when there are none.
+double median(const std::string& key);
+
+}  // namespace bench

@@ -1,0 +1,78 @@
+// Emberplate's benchmark: frame time next to the framework's pass-through at three sizes, the share
+// of the heat simulation pass, the plugMain call's own cost, GL calls and heap allocations per frame,
+// and the parameter path. Prints a table and writes it as JSON.
+//
+//   bench_emberplate [--json=PATH] [--repetitions=N] [--frames=N] [Google Benchmark flags]
+//
+// Repetitions of all benchmarks are interleaved at random (unless a flag says otherwise), so a change
+// of load on a shared machine hits the effect and the pass-through alike; every figure is a median.
+#include "BenchEnv.h"
+#include "Benchmarks.h"
+#include "Summary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool readCount(const char* argument, const char* prefix, int& value) {
+    const size_t length = std::strlen(prefix);
+    if (std::strncmp(argument, prefix, length) != 0) return false;
+    char* end = nullptr;
+    const long parsed = std::strtol(argument + length, &end, 10);
+    if (end == argument + length || *end != '\0' || parsed < 1 || parsed > 100000) {
+        std::fprintf(stderr, "%s needs a whole number from 1 to 100000\n", prefix);
+        std::exit(2);
+    }
+    value = int(parsed);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::RunPlan plan;
+    std::string jsonPath = "bench-results.json";
+    bool interleaveGiven = false;
+    std::vector<char*> passOn = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--json=", 7) == 0) {
+            jsonPath = argv[i] + 7;
+        } else if (!readCount(argv[i], "--repetitions=", plan.repetitions) &&
+                   !readCount(argv[i], "--frames=", plan.frames)) {
+            interleaveGiven = interleaveGiven || std::strstr(argv[i], "random_interleaving") != nullptr;
+            passOn.push_back(argv[i]);
+        }
+    }
+    if (jsonPath.empty()) {
+        std::fprintf(stderr, "--json needs a path\n");
+        return 2;
+    }
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (!interleaveGiven) passOn.push_back(interleave);
+    int count = int(passOn.size());
+    passOn.push_back(nullptr);
+    benchmark::Initialize(&count, passOn.data());
+    if (benchmark::ReportUnrecognizedArguments(count, passOn.data())) return 2;
+
+    bench::Env& env = bench::Env::get();
+    if (!env.open(EMBERPLATE_PATH, PASSTHROUGH_PATH)) {
+        std::fprintf(stderr, "cannot run: %s\n", env.error().c_str());
+        return 1;
+    }
+    bench::registerFrameBenchmarks(plan);
+    bench::registerPassBenchmarks(plan);
+    bench::registerParameterBenchmarks(plan);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const bool written = bench::summarise(plan, jsonPath);
+    bench::releasePassBenchmarks();
+    env.close();
+    return written ? 0 : 1;
+}

@@ -1,0 +1,121 @@
+// Whole frames through plugMain: the frame time of the effect and of the pass-through at each size
+// (glFinish inside the timed span, so the GL work counts), and what one call of code 17 costs the
+// host's thread outside the GL driver, with its GL calls and heap allocations.
+#include "Benchmarks.h"
+
+#include "AllocCounter.h"
+#include "BenchEnv.h"
+#include "GlInterposer.h"
+
+#include <benchmark/benchmark.h>
+#include <glad/gl.h>
+
+#include <chrono>
+#include <string>
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void frameTime(benchmark::State& state, Plugin plugin, FrameSize size) {
+    Env& env = Env::get();
+    Stage* stage = env.stage(plugin, size);
+    if (stage == nullptr) {
+        state.SkipWithError("the instance could not be set up");
+        return;
+    }
+    const std::string key = frameKey(plugin, size);
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const FFResult result = env.frame(*stage);
+        glFinish();
+        const double seconds = secondsSince(start);
+        if (result != FF_SUCCESS) {
+            state.SkipWithError("frame refused");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        addSample(key, seconds);
+    }
+}
+
+// The call alone, without glFinish: the driver only queues work here, except where the plugin makes
+// it wait (reading back a target it has just drawn). The time inside GL calls is taken by the
+// interposer's wrappers, so outside = call - inside is the plugin's and the framework's own code. The
+// wrappers' clock readings are taken back out of both figures (clockReadingSeconds).
+void callCost(benchmark::State& state, Plugin plugin) {
+    Env& env = Env::get();
+    Stage* stage = env.stage(plugin, MainSize);
+    if (stage == nullptr) {
+        state.SkipWithError("the instance could not be set up");
+        return;
+    }
+    const std::string key = callKey(plugin);
+    for (auto _ : state) {
+        glFinish();
+        resetGlCalls();
+        glTiming.nanos = 0;
+        glTiming.on = true;
+        startCountingAllocations();
+        const Clock::time_point start = Clock::now();
+        const FFResult result = env.frame(*stage);
+        const double seconds = secondsSince(start);
+        const AllocationCounts allocations = stopCountingAllocations();
+        glTiming.on = false;
+        if (result != FF_SUCCESS) {
+            state.SkipWithError("frame refused");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        const double calls = double(totalGlCalls());
+        const double reading = clockReadingSeconds();
+        const double call = seconds - 2.0 * reading * calls;
+        const double insideGl = double(glTiming.nanos) * 1e-9 - reading * calls;
+        addSample(key + ".wall", call);
+        addSample(key + ".insideGl", insideGl);
+        addSample(key + ".outsideGl", call - insideGl);
+        addSample(key + ".glCalls", calls);
+        addSample(key + ".uniformLookups", double(glCallsOf("glGetUniformLocation")));
+        addSample(key + ".allocations", double(allocations.outsideGl));
+        addSample(key + ".driverAllocations", double(allocations.insideGl));
+    }
+    glFinish();
+}
+
+}  // namespace
+
+std::string frameKey(Plugin plugin, const FrameSize& size) {
+    return std::string("frame/") + pluginLabel(plugin) + "/" + size.label;
+}
+
+std::string callKey(Plugin plugin) {
+    return std::string("call/") + pluginLabel(plugin) + "/" + MainSize.label;
+}
+
+void registerFrameBenchmarks(const RunPlan& plan) {
+    for (const FrameSize& size : FrameSizes) {
+        // Fewer frames where each takes long; the repetitions add up to the median's sample.
+        const int frames = size.width > 2000 ? plan.frames / 3 : size.width < 1500 ? plan.frames * 3 / 2 : plan.frames;
+        for (const Plugin plugin : {Plugin::Effect, Plugin::PassThrough}) {
+            benchmark::RegisterBenchmark(frameKey(plugin, size).c_str(), frameTime, plugin, size)
+                ->Iterations(frames < 2 ? 2 : frames)
+                ->Repetitions(plan.repetitions)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    for (const Plugin plugin : {Plugin::Effect, Plugin::PassThrough}) {
+        benchmark::RegisterBenchmark(callKey(plugin).c_str(), callCost, plugin)
+            ->Iterations(plan.frames)
+            ->Repetitions(plan.repetitions)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+}  // namespace bench

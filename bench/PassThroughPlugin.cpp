@@ -1,0 +1,27 @@
+// A plugin whose effect never becomes ready, so every frame is the framework's own pass-through: the
+// baseline that the effect's frame time is compared against.
+#include "CFFGLPluginInfo.h"
+#include "FxPlugin.h"
+
+namespace {
+
+class PassThroughEffect : public fx::FxPlugin {
+public:
+    PassThroughEffect() : fx::FxPlugin(fx::PluginConfig{nullptr, 0, false, false}) {}
+
+    // Declining the build leaves the framework drawing its pass-through; Render is then never called.
+    bool BuildGL() override { return false; }
+    void ReleaseGL() override {}
+    void Render(fx::FrameContext&) override {}
+};
+
+FFResult createInstance(CFFGLPlugin** instance) {
+    *instance = new PassThroughEffect();
+    return FF_SUCCESS;
+}
+
+const CFFGLPluginInfo pluginInfo(createInstance, "XpT0", "Vexlo PassBench", 2, 1, 1, 0, FF_EFFECT,
+                                 "Framework pass-through, the baseline of the frame-time benchmark.",
+                                 "Vexlo");
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include "Summary.h"
+
+#include "BenchEnv.h"
+#include "CellGrid.h"
+#include "EmberplateParams.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace bench {
+namespace {
+
+constexpr double TargetRatio = 4.0;
+constexpr double TargetHeatShare = 0.05;
+constexpr double TargetOutsideGlUs = 20.0;
+constexpr double TargetSpectrumUs = 50.0;
+
+// JSON has no NaN: a figure that was not measured is null.
+std::string number(double value, int decimals = 4) {
+    if (!std::isfinite(value)) return "null";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+    return out;
+}
+
+size_t count(const std::string& key) {
+    const std::vector<double>* all = samples(key);
+    return all == nullptr ? 0 : all->size();
+}
+
+const char* verdict(bool met) {
+    return met ? "met" : "MISSED";
+}
+
+struct CallFigures {
+    double wallUs, insideGlUs, outsideGlUs, glCalls, uniformLookups, allocations, driverAllocations;
+};
+
+CallFigures callFigures(Plugin plugin) {
+    const std::string key = callKey(plugin);
+    return {median(key + ".wall") * 1e6,         median(key + ".insideGl") * 1e6,
+            median(key + ".outsideGl") * 1e6,    median(key + ".glCalls"),
+            median(key + ".uniformLookups"),     median(key + ".allocations"),
+            median(key + ".driverAllocations")};
+}
+
+// The largest count seen in any measured frame: a median would hide an occasional allocation.
+double worst(const std::string& key) {
+    const std::vector<double>* all = samples(key);
+    double most = std::nan("");
+    if (all == nullptr) return most;
+    for (const double v : *all) most = std::isnan(most) || v > most ? v : most;
+    return most;
+}
+
+}  // namespace
+
+bool summarise(const RunPlan& plan, const std::string& jsonPath) {
+    Env& env = Env::get();
+    std::ostringstream json;
+    json << "{\n  \"context\": \"" << escaped(env.contextDescription()) << "\",\n";
+    json << "  \"repetitions\": " << plan.repetitions << ",\n  \"framesPerRepetition\": " << plan.frames << ",\n";
+
+    std::printf("\n%s; medians over all repetitions, effect at its default parameters\n",
+                env.contextDescription().c_str());
+    std::printf("%-34s %12s %12s %8s\n", "frame time (glFinish each frame)", "effect ms", "pass ms", "ratio");
+    json << "  \"frames\": [\n";
+    double mainEffect = std::nan("");
+    double mainRatio = std::nan("");
+    bool firstSize = true;
+    for (const FrameSize& size : FrameSizes) {
+        const double effect = median(frameKey(Plugin::Effect, size));
+        const double pass = median(frameKey(Plugin::PassThrough, size));
+        const double ratio = effect / pass;
+        if (size.width == MainSize.width) {
+            mainEffect = effect;
+            mainRatio = ratio;
+        }
+        std::printf("  %-32s %12.3f %12.3f %8.2f   (%zu / %zu frames)\n", size.label, effect * 1e3, pass * 1e3, ratio,
+                    count(frameKey(Plugin::Effect, size)), count(frameKey(Plugin::PassThrough, size)));
+        json << (firstSize ? "" : ",\n") << "    {\"size\": \"" << size.label << "\", \"effectMs\": "
+             << number(effect * 1e3) << ", \"passThroughMs\": " << number(pass * 1e3)
+             << ", \"ratio\": " << number(ratio) << ", \"effectFrames\": " << count(frameKey(Plugin::Effect, size))
+             << ", \"passThroughFrames\": " << count(frameKey(Plugin::PassThrough, size)) << "}";
+        firstSize = false;
+    }
+    json << "\n  ],\n";
+    std::printf("  ratio at %s: target <= %.1f: %s\n", MainSize.label, TargetRatio,
+                verdict(mainRatio <= TargetRatio));
+
+    const emberplate::CellGrid grid = emberplate::cellGridFor(
+        emberplate::params[emberplate::CellSize].defaultValue, float(MainSize.width), float(MainSize.height));
+    const double heat = median(HeatPassKey);
+    const double display = median(DisplayPassKey);
+    const double share = heat / mainEffect;
+    std::printf("%-34s\n", "passes alone at 1920x1080");
+    std::printf("  heat simulation (%dx%d cells)     %9.3f ms = %.1f %% of the effect frame (target < %.0f %%: %s)\n",
+                grid.width, grid.height, heat * 1e3, share * 100.0, TargetHeatShare * 100.0,
+                verdict(share < TargetHeatShare));
+    std::printf("  thermal display                   %9.3f ms\n", display * 1e3);
+    json << "  \"passes\": {\"size\": \"" << MainSize.label << "\", \"cells\": \"" << grid.width << "x" << grid.height
+         << "\", \"heatMs\": " << number(heat * 1e3) << ", \"displayMs\": " << number(display * 1e3)
+         << ", \"heatShareOfEffectFrame\": " << number(share) << "},\n";
+
+    std::printf("%-34s %12s %12s\n", "one plugMain frame call (no glFinish)", "effect", "pass");
+    const CallFigures effect = callFigures(Plugin::Effect);
+    const CallFigures pass = callFigures(Plugin::PassThrough);
+    const Stage* effectStage = env.stage(Plugin::Effect, MainSize);
+    const Stage* passStage = env.stage(Plugin::PassThrough, MainSize);
+    std::printf("  %-32s %12.1f %12.1f\n", "call, us", effect.wallUs, pass.wallUs);
+    std::printf("  %-32s %12.1f %12.1f\n", "inside GL calls, us", effect.insideGlUs, pass.insideGlUs);
+    std::printf("  %-32s %12.1f %12.1f   (target < %.0f: %s)\n", "outside the GL driver, us", effect.outsideGlUs,
+                pass.outsideGlUs, TargetOutsideGlUs, verdict(effect.outsideGlUs < TargetOutsideGlUs));
+    std::printf("  %-32s %12.0f %12.0f\n", "GL calls", effect.glCalls, pass.glCalls);
+    std::printf("  %-32s %12.0f %12.0f\n", "uniform-name queries (worst)", worst(callKey(Plugin::Effect) + ".uniformLookups"),
+                worst(callKey(Plugin::PassThrough) + ".uniformLookups"));
+    std::printf("  %-32s %12.0f %12.0f\n", "heap allocations (worst)", worst(callKey(Plugin::Effect) + ".allocations"),
+                worst(callKey(Plugin::PassThrough) + ".allocations"));
+    std::printf("  %-32s %12.0f %12.0f\n", "  of them in the driver (worst)",
+                worst(callKey(Plugin::Effect) + ".driverAllocations"),
+                worst(callKey(Plugin::PassThrough) + ".driverAllocations"));
+    if (effectStage != nullptr && passStage != nullptr) {
+        std::printf("  %-32s %5llu/%2llu/%-4llu %5llu/%2llu/%-4llu\n", "first frame: GL/uniform/alloc",
+                    (unsigned long long)effectStage->first.glCalls, (unsigned long long)effectStage->first.uniformLookups,
+                    (unsigned long long)effectStage->first.allocations, (unsigned long long)passStage->first.glCalls,
+                    (unsigned long long)passStage->first.uniformLookups,
+                    (unsigned long long)passStage->first.allocations);
+    }
+    std::printf("  allocation counter sees the plugin: %s (%llu allocations at instantiation)\n",
+                env.instantiateAllocations() > 0 ? "yes" : "NO", (unsigned long long)env.instantiateAllocations());
+    json << "  \"plugMain\": {\n";
+    bool firstPlugin = true;
+    for (const Plugin plugin : {Plugin::Effect, Plugin::PassThrough}) {
+        const CallFigures f = callFigures(plugin);
+        const std::string key = callKey(plugin);
+        const Stage* stage = env.stage(plugin, MainSize);
+        json << (firstPlugin ? "" : ",\n") << "    \"" << pluginLabel(plugin) << "\": {\"callUs\": " << number(f.wallUs, 2)
+             << ", \"insideGlUs\": " << number(f.insideGlUs, 2) << ", \"outsideGlUs\": " << number(f.outsideGlUs, 2)
+             << ", \"glCalls\": " << number(f.glCalls, 0)
+             << ", \"uniformLookupsWorst\": " << number(worst(key + ".uniformLookups"), 0)
+             << ", \"allocationsWorst\": " << number(worst(key + ".allocations"), 0)
+             << ", \"driverAllocationsWorst\": " << number(worst(key + ".driverAllocations"), 0);
+        if (stage != nullptr) {
+            json << ", \"firstFrame\": {\"glCalls\": " << stage->first.glCalls
+                 << ", \"uniformLookups\": " << stage->first.uniformLookups
+                 << ", \"allocations\": " << stage->first.allocations << "}";
+        }
+        json << "}";
+        firstPlugin = false;
+    }
+    json << "\n  },\n  \"allocationsAtInstantiate\": " << env.instantiateAllocations() << ",\n";
+
+    const double setNs = median(SetFloatKey) * 1e9;
+    const double getNs = median(GetFloatKey) * 1e9;
+    const double displayNs = median(DisplayKey) * 1e9;
+    const double spectrumUs = median(SpectrumKey) * 1e6;
+    const double analysisUs = median(AudioAnalysisKey) * 1e6;
+    std::printf("%-34s\n", "parameter path through plugMain");
+    std::printf("  %-32s %9.1f ns\n", "set float (8), per call", setNs);
+    std::printf("  %-32s %9.1f ns\n", "get float (9), per call", getNs);
+    std::printf("  %-32s %9.1f ns\n", "display (7), per call", displayNs);
+    std::printf("  %-32s %9.1f us   (target < %.0f: %s)\n", "one spectrum, 2048 x code 37", spectrumUs,
+                TargetSpectrumUs, verdict(spectrumUs < TargetSpectrumUs));
+    std::printf("  %-32s %9.1f us\n", "audio analysis per frame", analysisUs);
+    json << "  \"parameters\": {\"setFloatNs\": " << number(setNs, 1) << ", \"getFloatNs\": " << number(getNs, 1)
+         << ", \"displayNs\": " << number(displayNs, 1) << ", \"spectrumUs\": " << number(spectrumUs, 2)
+         << ", \"audioAnalysisUs\": " << number(analysisUs, 2) << "}\n}\n";
+
+    std::ofstream file(jsonPath, std::ios::binary | std::ios::trunc);
+    file << json.str();
+    file.close();
+    if (!file) {
+        std::fprintf(stderr, "could not write %s\n", jsonPath.c_str());
+        return false;
+    }
+    std::printf("written to %s\n", jsonPath.c_str());
+    return true;
+}
+
+}  // namespace bench

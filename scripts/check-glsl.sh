@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Compiles every shader of the project with the reference GLSL compiler, each exactly as the program
+# builder assembles it: fragment bodies as the version line + GlslCommon + body, the full-screen
+# triangle as its own vertex shader, and GlslCommon alone with a trivial main.
+#   scripts/check-glsl.sh [path to glslangValidator]
+# Exits non-zero when any shader fails and names the file.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+validator="${1:-glslangValidator}"
+command -v "$validator" >/dev/null || { echo "check-glsl: $validator not found (Debian: glslang-tools)" >&2; exit 2; }
+
+version_line=$'#version 410 core\n'
+common="$root/fx/gl/GlslCommon.glsl"
+triangle="$root/fx/gl/FullscreenTriangle.glsl"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+is_placeholder() {
+    [ "$(tr -d '[:space:]' < "$1")" = "//inprogress" ]
+}
+
+# check <label> <stage> <source file>
+check() {
+    if glsl_log=$("$validator" -S "$2" "$3" 2>&1); then
+        echo "ok       $1"
+    else
+        echo "FAILED   $1"
+        sed 's/^/    /' <<<"$glsl_log"
+        failed=1
+    fi
+}
+
+for shared in "$common" "$triangle"; do
+    if is_placeholder "$shared"; then
+        echo "skipped  ${shared#"$root"/} (in progress)"
+        exit 0
+    fi
+done
+
+{ printf '%s' "$version_line"; cat "$common"; printf 'out vec4 oCol;\nvoid main() { oCol = vec4(0.0); }\n'; } \
+    > "$work/common.frag"
+check "fx/gl/GlslCommon.glsl (alone)" frag "$work/common.frag"
+check "fx/gl/FullscreenTriangle.glsl" vert "$triangle"
+
+while IFS= read -r -d '' body; do
+    label="${body#"$root"/}"
+    case "$body" in "$common" | "$triangle") continue ;; esac
+    if is_placeholder "$body"; then
+        echo "skipped  $label (in progress)"
+        continue
+    fi
+    out="$work/$(tr '/' '_' <<<"$label").frag"
+    { printf '%s' "$version_line"; cat "$common" "$body"; } > "$out"
+    check "$label" frag "$out"
+done < <(find "$root/fx" "$root/effects" -name '*.glsl' -print0 | sort -z)
+
+exit "$failed"

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The Windows build, proven under Wine: cross-builds the plugin DLL and ffgl-hostcheck.exe with
+# mingw-w64, checks the DLL's export and import tables, then renders the effect through Wine's
+# OpenGL (Mesa llvmpipe on Xvfb) and holds the first frames against the Linux build's frames of the
+# same input and parameters. Also proves the context rules under Wine: a 3.3 context is accepted,
+# a 3.2 context makes instantiation fail.
+#
+# Frames must match within one 8-bit step per channel and a mean difference of 0.02: both sides run
+# the same llvmpipe, so the only difference allowed is a rounding step where a colour lands
+# exactly between two 8-bit values; anything wrong in the DLL (a GL entry point resolved to the
+# wrong function, a parameter misread, a shader built differently) moves far more than that.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+scripts/install-deps.sh windows
+jobs=$(nproc)
+win="$root/build-win"
+lin="$root/build-windows-linux"
+maxDiff=1
+maxMean=0.02
+
+fail() {
+    echo "test-windows: FAIL: $*" >&2
+    exit 1
+}
+
+started=$SECONDS
+common=(-DVEXLO_BUILD_TESTS=OFF -DVEXLO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Release)
+echo "== cross-build for Windows x64: $win"
+cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" "${common[@]}" >/dev/null
+cmake --build "$win" -j"$jobs" --target VexloEmberplate ffgl-hostcheck
+echo "== Linux build of the same plugin and host, for the reference frames: $lin"
+cmake -S . -B "$lin" "${common[@]}" >/dev/null
+cmake --build "$lin" -j"$jobs" --target VexloEmberplate ffgl-hostcheck
+dll="$win/host/VexloEmberplate.dll"
+exe="$win/tools/hostcheck/ffgl-hostcheck.exe"
+so="$lin/host/VexloEmberplate.so"
+check="$lin/tools/hostcheck/ffgl-hostcheck"
+echo "   builds took $((SECONDS - started)) s"
+
+echo "== export and import tables"
+objdump=x86_64-w64-mingw32-objdump
+exports=$("$objdump" -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+    sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | LC_ALL=C sort | tr '\n' ' ')
+[ "$exports" = "SetLogCallback plugMain " ] || fail "the DLL exports '$exports', not exactly plugMain and SetLogCallback"
+
+# imports FILE ALLOWED-REGEX: every DLL the file imports must be one of the allowed system DLLs.
+imports() {
+    local file=$1 allowed=$2 name
+    while read -r name; do
+        echo "$name" | grep -Eqix "$allowed" || fail "$(basename "$file") imports $name"
+    done < <("$objdump" -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p')
+    echo "   $(basename "$file") imports: $("$objdump" -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '\n' ' ')"
+}
+# The plugin resolves GL at run time from opengl32.dll, so it must not import it; the compiler's
+# runtime is linked in, so no libstdc++, libgcc or libwinpthread DLL has to travel with it.
+crt='msvcrt\.dll|ucrtbase\.dll|api-ms-win-crt-[a-z0-9-]+\.dll'
+imports "$dll" "kernel32\.dll|$crt"
+imports "$exe" "kernel32\.dll|user32\.dll|gdi32\.dll|opengl32\.dll|$crt"
+echo "   exports: $exports"
+
+work=$(mktemp -d -t vexlo-windows.XXXXXX)
+cleanup() {
+    # Stops only the wineserver of this run's own prefix, should the run have been cut short.
+    if [ -d "$work/prefix" ]; then
+        WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$dll" "$exe" "$work/"
+mkdir -p "$work/out"
+
+# Both sides render with Mesa's llvmpipe, whatever GPU the machine has; no shader cache from an
+# earlier run may decide a compile.
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true
+
+# The cases: name, expected exit status, environment, hostcheck arguments. 3.3 is shown with GLSL
+# held at 3.30 too: the loader accepts the context, the GLSL 4.10 shaders cannot compile, and the
+# framework's rules then give transparent black.
+cases=(
+    "default|0||--size 90x60 --frames 3"
+    "params|0||--size 90x60 --frames 2 --set Heat\ From=1 --set Cell\ Size=6 --set Cell\ Shape=1 --set Palette=2 --set Glyphs=2 --set Smooth=0.5 --set Source\ Mix=0.25"
+    "gl33|0|MESA_GL_VERSION_OVERRIDE=3.3 MESA_GLSL_VERSION_OVERRIDE=330|--size 32x24 --frames 2"
+    "gl32|3|MESA_GL_VERSION_OVERRIDE=3.2|--size 32x24 --frames 2"
+)
+
+# run_case SIDE NAME STATUS ENV ARGS... : runs one case on one side, checks its exit status, keeps
+# its summary in $work/out/SIDE-NAME.txt and its first frame in $work/out/SIDE-NAME.pam.
+run_case() {
+    local side=$1 name=$2 status=$3 environment=$4 args=$5 got=0
+    local -a argv
+    eval "argv=($args)"
+    if [ "$side" = windows ]; then
+        (cd "$work" && env $environment wine ffgl-hostcheck.exe render VexloEmberplate.dll "${argv[@]}" \
+            --out "out/windows-$name.pam") </dev/null >"$work/out/$side-$name.raw" 2>&1 || got=$?
+    else
+        (cd "$work" && env $environment "$check" render "$so" "${argv[@]}" --out "out/linux-$name.pam") \
+            </dev/null >"$work/out/$side-$name.raw" 2>&1 || got=$?
+    fi
+    tr -d '\r' <"$work/out/$side-$name.raw" >"$work/out/$side-$name.txt"
+    sed "s/^/   [$side $name] /" "$work/out/$side-$name.txt"
+    [ "$got" = "$status" ] || fail "$side $name: exit status $got, expected $status"
+}
+
+echo "== Linux reference frames"
+for c in "${cases[@]}"; do
+    IFS='|' read -r name status environment args <<<"$c"
+    run_case linux "$name" "$status" "$environment" "$args"
+done
+
+echo "== Windows frames under Wine (llvmpipe on Xvfb)"
+wineStarted=$SECONDS
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export work check so
+printf '%s\n' "${cases[@]}" >"$work/cases"
+# One X server and one wineserver for every run; the wineserver is stopped before the X server goes.
+# A 24-bit screen, since the default 8-bit one offers no OpenGL visual. Each case runs in a subshell
+# so that a failing one still lets the wineserver be stopped. xvfb-run is a POSIX shell script, which
+# drops exported bash functions, so the helpers travel inside the command.
+xvfb-run -a -s "-screen 0 640x480x24" bash -c "$(declare -f fail run_case)"'
+    set -uo pipefail
+    wine wineboot -i </dev/null >/dev/null 2>&1 || { echo "test-windows: FAIL: wineboot failed" >&2; exit 1; }
+    echo "   prefix ready after $SECONDS s"
+    status=0
+    while IFS="|" read -r name expected environment args; do
+        (run_case windows "$name" "$expected" "$environment" "$args") || { status=1; break; }
+    done <"$work/cases"
+    wineserver -k 2>/dev/null
+    exit $status
+'
+echo "   Wine part took $((SECONDS - wineStarted)) s"
+
+echo "== Windows frames against Linux frames (largest difference $maxDiff, mean $maxMean)"
+for name in default params gl33; do
+    if ! "$check" compare "$work/out/linux-$name.pam" "$work/out/windows-$name.pam" --max-diff "$maxDiff" \
+        --max-mean "$maxMean" | sed "s/^/   [$name] /"; then
+        fail "$name: the Windows frame differs from the Linux frame"
+    fi
+done
+
+echo "== what the frames show"
+expect() {
+    grep -qxF "$3" <(cut -d, -f1 "$work/out/$1-$2.txt") || fail "$1 $2: no line '$3'"
+}
+for side in linux windows; do
+    expect "$side" default "frame 0: an effect picture"
+    expect "$side" params "frame 0: an effect picture"
+    expect "$side" gl33 "loader: accepted"
+    expect "$side" gl33 "frame 0: transparent black"
+    expect "$side" gl32 "loader: refused"
+    grep -q "renderer: llvmpipe" "$work/out/$side-default.txt" || fail "$side did not render with llvmpipe"
+done
+grep -qxF "context: WGL" <(cut -d, -f1 "$work/out/windows-default.txt") || fail "the Windows host made no WGL context"
+if cmp -s "$work/out/windows-default.pam" "$work/out/windows-params.pam"; then
+    fail "the parameters changed nothing"
+fi
+
+echo "== Windows suite passed in $((SECONDS - started)) s"

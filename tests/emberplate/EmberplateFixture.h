@@ -1,0 +1,109 @@
+// Drives the built Emberplate plugin through plugMain on a headless GL context and reads its output
+// back. Parameters are set by table row in their own units: the suite asks for one parameter range
+// (code 41) when it starts, which switches every Float parameter of this process to real units.
+#pragma once
+
+#include "EmberplateParams.h"
+#include "GlContext.h"
+#include "HostGl.h"
+#include "HostInstance.h"
+#include "PluginLibrary.h"
+#include "ThermalModel.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace emberplate::test {
+
+using Rgba = std::array<float, 4>;
+
+struct Image {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;  // RGBA8, rows from the bottom up
+
+    Rgba at(int32_t x, int32_t y) const;
+};
+
+// Host parameter index of a table row (the two colours take four host parameters each).
+uint32_t hostIndex(Row row);
+constexpr uint32_t AudioFftIndex = 33;
+
+// Where a cell of the grid lies in the viewport, computed as the effect lays it out.
+struct GridGeometry {
+    float cell;
+    int32_t cellsX;
+    int32_t cellsY;
+    float viewWidth;
+    float viewHeight;
+
+    // Position inside the cell (-0.5 to 0.5) of the pixel centre (x, y).
+    std::array<float, 2> inCell(int32_t x, int32_t y) const;
+    // The pixel whose centre lies nearest to the centre of cell (i, j).
+    std::array<int32_t, 2> centrePixel(int32_t i, int32_t j) const;
+};
+
+// The look of a uniformly heated field, without marks: what the display pass draws for heat h.
+struct Look {
+    int palette = model::Mono;
+    int shape = model::Square;
+    float gap = 0.0f;
+    float dots = 0.0f;
+    float dotLevel = 0.1f;
+    bool transparentCold = false;
+};
+Rgba modelPixel(float heat, const Look& look, float fx, float fy, float cell);
+
+class EmberplateTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+public:
+    // Public so that the case tables' steps can call them.
+    // Plain cells: Brightness heat with Low 0, High 1 and Gain 1 (heat = smoothstep of the luma), the
+    // Mono palette (the pixel is the heat), no marks, no dots, no rise, spread or wobble.
+    void usePlainCells();
+    void set(Row row, float value);
+    void trigger(Row row);
+    // Replaces the output framebuffer (the viewport the next frames get).
+    void useViewport(int32_t width, int32_t height);
+    void useInput(int32_t width, int32_t height, const std::function<model::Rgb(int32_t, int32_t)>& colour);
+    void useUniformInput(const model::Rgb& colour);
+    // Elements 1 to 11 (the low band) at level, every other element 0.
+    void sendSpectrum(float lowBins);
+
+    // One frame with the current input; the output read back whole.
+    Image frame();
+    // A frame after a Reset trigger: its field holds the picture's heat alone.
+    Image resetFrame();
+    Image readOutput() const;
+    GridGeometry geometry(float cellSize) const;
+    // Mono heat of cell (i, j) as drawn: its centre pixel's red channel.
+    float cellHeat(const Image& image, const GridGeometry& grid, int32_t i, int32_t j) const;
+
+protected:
+    static std::unique_ptr<host::GlContext> context;
+    static std::string contextError;
+    static ffglhost::PluginLibrary library;
+
+    host::HostInstance instance{library};
+    host::HostFramebuffer output;
+    host::InputTexture input;
+};
+
+// Compares every pixel with expected(x, y) within tol (in 0..255 steps) and reports the first misses.
+void expectImage(const Image& image, const std::function<Rgba(int32_t, int32_t)>& expected, float tol);
+
+// Sleeps so that the next frame's step is at least that long (the frame clock is real time).
+void waitStep(double seconds);
+
+}  // namespace emberplate::test

@@ -1,0 +1,178 @@
+// Frames allocate nothing on the heap once the first one is drawn. This executable replaces the
+// global operator new; the plugin library, loaded with dlopen, binds its operator new to the
+// executable's exported one, so allocations inside the plugin are counted as well (the first test
+// proves that the counter really sees them).
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "FramesFixture.h"
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* allocate(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+
+void* allocateAligned(std::size_t size, std::align_val_t alignment) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t align = static_cast<std::size_t>(alignment);
+    const std::size_t rounded = (size + align - 1) / align * align;
+    if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded)) return p;
+    throw std::bad_alloc();
+}
+
+// Counts the heap allocations made while it lives.
+class AllocationCount {
+public:
+    AllocationCount() {
+        allocations = 0;
+        counting = true;
+    }
+    ~AllocationCount() { counting = false; }
+    long stop() {
+        counting = false;
+        return allocations.load();
+    }
+};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return allocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return allocateAligned(size, alignment);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace frames {
+namespace {
+
+constexpr FFUInt32 probeMode = 0;
+constexpr FFUInt32 probeBuildFails = 1;
+constexpr int measuredFrames = 200;
+
+// The frames are driven straight through plugMain with a record built once: the host's own checks
+// would allocate their messages, and only the plugin is measured.
+long allocationsOverFrames(const ffglhost::PluginLibrary& library, FFInstanceID instance,
+                           ProcessOpenGLStruct& record) {
+    AllocationCount count;
+    for (int frame = 0; frame < measuredFrames; ++frame) {
+        if (library.processFrame(instance, &record) != FF_SUCCESS) return -1;
+    }
+    return count.stop();
+}
+
+class FrameAllocations : public FramesTest {
+protected:
+    // Draws two warm-up frames (the first builds everything), then counts over the measured frames.
+    long measure(host::HostInstance& instance, const host::InputTexture& input, int32_t width,
+                 int32_t height) {
+        const host::HostFramebuffer& target = framebuffer(width, height, {0, 0, 0, 255});
+        for (int frame = 0; frame < 2; ++frame) EXPECT_EQ(instance.processFrame(&input, target), FF_SUCCESS);
+        FFGLTextureStruct texture{input.width, input.height, input.hardwareWidth, input.hardwareHeight,
+                                  input.texture};
+        FFGLTextureStruct* textures[1] = {&texture};
+        ProcessOpenGLStruct record{1, textures, target.framebuffer};
+        const long counted = allocationsOverFrames(library, instance.id(), record);
+        EXPECT_EQ(instance.stateProblem(), "");
+        return counted;
+    }
+};
+
+TEST_F(FrameAllocations, CounterSeesAllocationsInsideThePlugin) {
+    load(FRAME_PROBE_PATH);
+    const FFGLViewportStruct viewport{0, 0, 16, 16};
+    AllocationCount count;
+    const FFInstanceID instance = library.instantiate(viewport);
+    const long counted = count.stop();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(library.deinstantiate(instance), FF_SUCCESS);
+    // Nothing but plugMain ran while counting: the instance's parameter records and value stores are
+    // allocated by the plugin's own code.
+    EXPECT_GT(counted, 10);
+    std::printf("allocations counted inside plugMain(18): %ld\n", counted);
+}
+
+TEST_F(FrameAllocations, ProbeFramesAllocateNothing) {
+    load(FRAME_PROBE_PATH);
+    const host::InputTexture& input = patternInput(32, 32);
+    const struct {
+        const char* name;
+        float mode;
+    } cases[] = {{"effect renders", 0.0f}, {"pass-through after a failed build", float(probeBuildFails)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::HostInstance* instance = instantiate(32, 32);
+        ASSERT_NE(instance, nullptr);
+        ASSERT_EQ(instance->setFloat(probeMode, c.mode), FF_SUCCESS);
+        EXPECT_EQ(measure(*instance, input, 32, 32), 0);
+    }
+}
+
+TEST_F(FrameAllocations, RealPluginFramesAllocateNothing) {
+    load(EMBERPLATE_PATH);
+    const host::InputTexture& input = patternInput(64, 48);
+    host::HostInstance* instance = instantiate(64, 48);
+    ASSERT_NE(instance, nullptr);
+    // A spectrum from the host, so the audio analysis runs in every measured frame.
+    std::vector<float> spectrum(2048);
+    for (size_t bin = 0; bin < spectrum.size(); ++bin) spectrum[bin] = 1.0f / float(bin + 1);
+    ASSERT_EQ(instance->setElements(library.numParameters() - 1, spectrum.data(), spectrum.size()),
+              FF_SUCCESS);
+    EXPECT_EQ(measure(*instance, input, 64, 48), 0);
+}
+
+}  // namespace
+}  // namespace frames

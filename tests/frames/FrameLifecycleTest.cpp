@@ -1,0 +1,394 @@
+// The frame flow through plugMain on a real context: which records are refused and what a refusal
+// leaves alone, the state the host gets back, the used part of an oversized input, and the failure
+// paths (a build that fails or throws, a Render that throws once, a ReleaseGL that throws), shown by
+// the test-only probe effect and by the real plugin.
+#include <glad/gl.h>
+
+#include <string>
+#include <vector>
+
+#include "FramesFixture.h"
+
+namespace frames {
+namespace {
+
+// Host parameter indices of the probe effect (tests/frames/FrameProbe.cpp).
+enum ProbeParam : FFUInt32 {
+    Mode,
+    ThrowOnFrame,
+    Builds,
+    Releases,
+    Renders,
+    FrameIndex,
+    MaxU,
+    MaxV,
+    AudioLow,
+    Restart,
+    AudioFft
+};
+enum ProbeMode { Draw = 0, BuildFails = 1, BuildThrows = 2, ReleaseThrows = 3 };
+
+constexpr host::Rgba8 green = {0, 255, 0, 255};
+constexpr host::Rgba8 blue = {0, 0, 255, 255};
+constexpr host::Rgba8 transparent = {0, 0, 0, 0};
+
+class ProbeFrames : public FramesTest {
+protected:
+    void SetUp() override {
+        FramesTest::SetUp();
+        if (HasFatalFailure()) return;
+        load(FRAME_PROBE_PATH);
+    }
+
+    // A fresh probe with the given mode, set before its first frame as a host restoring a saved
+    // composition would.
+    host::HostInstance* probe(ProbeMode mode = Draw) {
+        host::HostInstance* instance = instantiate();
+        if (instance != nullptr) {
+            EXPECT_EQ(instance->setFloat(Mode, float(mode)), FF_SUCCESS);
+        }
+        return instance;
+    }
+};
+
+int counter(const host::HostInstance& instance, ProbeParam param) {
+    const std::string text = instance.display(param);
+    return text.empty() ? -1 : std::stoi(text);
+}
+
+TEST_F(ProbeFrames, RefusedRecordsTouchNeitherClockNorState) {
+    host::HostInstance* instance = probe();
+    ASSERT_NE(instance, nullptr);
+    const host::InputTexture& input = patternInput(16, 16);
+    const host::HostFramebuffer& target = framebuffer(16, 16, green);
+    ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
+    ASSERT_EQ(counter(*instance, FrameIndex), 0);
+    const std::vector<uint8_t> drawn = pixels(target);
+
+    FFGLTextureStruct texture{16, 16, 16, 16, input.texture};
+    FFGLTextureStruct noHandle{16, 16, 16, 16, 0};
+    FFGLTextureStruct* one[1] = {&texture};
+    FFGLTextureStruct* nullEntry[1] = {nullptr};
+    FFGLTextureStruct* zero[1] = {&noHandle};
+    ProcessOpenGLStruct noCount{0, one, target.framebuffer};
+    ProcessOpenGLStruct nullArray{1, nullptr, target.framebuffer};
+    ProcessOpenGLStruct nullFirst{1, nullEntry, target.framebuffer};
+    ProcessOpenGLStruct zeroHandle{1, zero, target.framebuffer};
+    const struct {
+        const char* name;
+        ProcessOpenGLStruct* record;
+    } cases[] = {
+        {"null record", nullptr},           {"no input textures", &noCount},
+        {"null texture array", &nullArray}, {"null first texture", &nullFirst},
+        {"texture name 0", &zeroHandle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // State the host left on purpose: a refusal this early must not even reset it.
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glViewport(0, 0, 16, 16);
+        glEnable(GL_SCISSOR_TEST);
+        EXPECT_EQ(library.processFrame(instance->id(), c.record), FF_FAIL);
+        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+        glDisable(GL_SCISSOR_TEST);
+        EXPECT_EQ(pixels(target), drawn);
+    }
+
+    ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
+    EXPECT_EQ(counter(*instance, FrameIndex), 1);
+    EXPECT_EQ(counter(*instance, Renders), 2);
+    EXPECT_EQ(instance->stateProblem(), "");
+}
+
+TEST_F(ProbeFrames, EmptyViewportFailsButTheStateIsStillReset) {
+    host::HostInstance* instance = probe();
+    ASSERT_NE(instance, nullptr);
+    const host::InputTexture& input = patternInput(16, 16);
+    const host::HostFramebuffer& target = framebuffer(16, 16, green);
+    ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
+    const std::vector<uint8_t> drawn = pixels(target);
+
+    host::OddGlState odd;
+    ASSERT_TRUE(odd.create());
+    FFGLTextureStruct texture{16, 16, 16, 16, input.texture};
+    FFGLTextureStruct* textures[1] = {&texture};
+    ProcessOpenGLStruct record{1, textures, target.framebuffer};
+    const struct {
+        const char* name;
+        int width, height;
+    } cases[] = {{"width 0", 0, 16}, {"height 0", 16, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glViewport(3, 4, c.width, c.height);
+        odd.apply();
+        EXPECT_EQ(instance->processRecord(&record), FF_FAIL);
+        // The check compares framebuffer and viewport with what the host had: (3, 4, w, h).
+        EXPECT_EQ(instance->stateProblem(), "");
+    }
+    odd.release();
+    EXPECT_EQ(pixels(target), drawn);
+
+    ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
+    EXPECT_EQ(counter(*instance, FrameIndex), 1);  // the refused frames never reached the clock
+}
+
+TEST_F(ProbeFrames, EffectWithoutInputIsRefused) {
+    host::HostInstance* instance = probe();
+    ASSERT_NE(instance, nullptr);
+    const host::HostFramebuffer& target = framebuffer(16, 16, green);
+    EXPECT_EQ(instance->processFrame(nullptr, target), FF_FAIL);
+    EXPECT_TRUE(allPixelsAre(pixels(target), green));
+    EXPECT_EQ(counter(*instance, Builds), 0);
+}
+
+TEST_F(ProbeFrames, HostGetsThePromisedStateBackWhateverItLeftBefore) {
+    host::HostInstance* instance = probe();
+    ASSERT_NE(instance, nullptr);
+    const host::InputTexture& input = patternInput(16, 16);
+    const host::HostFramebuffer& target = framebuffer(16, 16, green);
+    host::OddGlState odd;
+    ASSERT_TRUE(odd.create());
+
+    FFGLTextureStruct texture{16, 16, 16, 16, input.texture};
+    FFGLTextureStruct* textures[1] = {&texture};
+    ProcessOpenGLStruct record{1, textures, target.framebuffer};
+    for (int frame = 0; frame < 3; ++frame) {
+        // A host layer drawn into the middle of its framebuffer, with the host's leftovers around.
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glViewport(4, 4, 8, 8);
+        odd.apply();
+        EXPECT_EQ(instance->processRecord(&record), FF_SUCCESS);
+    }
+    odd.release();
+    EXPECT_EQ(instance->stateProblem(), "");
+    EXPECT_EQ(counter(*instance, Renders), 3);
+
+    // Only the host's viewport was drawn: the border keeps the host's green.
+    const std::vector<uint8_t> out = pixels(target);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool inside = x >= 4 && x < 12 && y >= 4 && y < 12;
+            const uint8_t* p = &out[size_t(y * 16 + x) * 4];
+            EXPECT_EQ(p[1] == 255 && p[3] == 255 && p[0] == 0, !inside) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(ProbeFrames, OnlyTheUsedPartOfAnOversizedInputIsSampled) {
+    // 1280 x 4 used texels of green in a 2048 x 8 texture filled with magenta elsewhere. Four rows
+    // of output sample the four used rows at their centres, so filtering mixes in no magenta.
+    const host::InputTexture& input = solidInput(1280, 4, green, 2048, 8);
+    const host::HostFramebuffer& target = framebuffer(64, 4, transparent);
+
+    host::HostInstance* passThrough = probe(BuildFails);
+    ASSERT_NE(passThrough, nullptr);
+    ASSERT_EQ(passThrough->processFrame(&input, target), FF_SUCCESS);
+    EXPECT_TRUE(allPixelsAre(pixels(target), green));
+
+    host::HostInstance* drawing = probe(Draw);
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_EQ(drawing->processFrame(&input, target), FF_SUCCESS);
+    EXPECT_EQ(drawing->getFloat(MaxU), 0.625f);
+    EXPECT_EQ(drawing->getFloat(MaxV), 0.5f);
+
+    // A host that leaves the hardware size 0: the whole texture is taken as used.
+    FFGLTextureStruct unsized{1280, 4, 0, 0, input.texture};
+    FFGLTextureStruct* textures[1] = {&unsized};
+    ProcessOpenGLStruct record{1, textures, target.framebuffer};
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
+    ASSERT_EQ(drawing->processRecord(&record), FF_SUCCESS);
+    EXPECT_EQ(drawing->getFloat(MaxU), 1.0f);
+    EXPECT_EQ(drawing->getFloat(MaxV), 1.0f);
+    EXPECT_EQ(drawing->stateProblem(), "");
+}
+
+TEST_F(ProbeFrames, FailedBuildShowsTheInputAndReleasesOnce) {
+    const struct {
+        const char* name;
+        ProbeMode mode;
+    } cases[] = {{"BuildGL answers false", BuildFails}, {"BuildGL throws", BuildThrows}};
+    const host::InputTexture& input = patternInput(16, 16);
+    const std::vector<uint8_t> expected = patternPixels(16, 16);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::HostInstance* instance = probe(c.mode);
+        ASSERT_NE(instance, nullptr);
+        const host::HostFramebuffer& target = framebuffer(16, 16, green);
+        for (int frame = 0; frame < 3; ++frame) {
+            ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
+            EXPECT_TRUE(pixelsMatchScaled(pixels(target), expected, 1.0f, 0)) << "frame " << frame;
+        }
+        EXPECT_EQ(counter(*instance, Builds), 1);
+        EXPECT_EQ(counter(*instance, Releases), 1);
+        EXPECT_EQ(counter(*instance, Renders), 0);
+        EXPECT_EQ(instance->stateProblem(), "");
+    }
+}
+
+TEST_F(ProbeFrames, ThrowingRenderCostsOnlyThatFrame) {
+    host::HostInstance* instance = probe();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(instance->setFloat(ThrowOnFrame, 2.0f), FF_SUCCESS);
+    const host::InputTexture& input = patternInput(16, 16);
+    const host::HostFramebuffer& target = framebuffer(16, 16, green);
+    const std::vector<uint8_t> expected = patternPixels(16, 16);
+
+    // The probe draws its input at half opacity; on its second frame it throws after drawing red
+    // into a corner with blending on and its own framebuffer and viewport bound.
+    const float shown[] = {0.5f, 1.0f, 0.5f, 0.5f};
+    for (int frame = 0; frame < 4; ++frame) {
+        ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
+        EXPECT_TRUE(pixelsMatchScaled(pixels(target), expected, shown[frame])) << "frame " << frame;
+    }
+    EXPECT_EQ(counter(*instance, Renders), 4);
+    EXPECT_EQ(counter(*instance, Builds), 1);
+    EXPECT_EQ(counter(*instance, Releases), 0);
+    EXPECT_EQ(instance->stateProblem(), "");
+}
+
+TEST_F(ProbeFrames, ThrowingReleaseStillEndsTheInstanceCleanly) {
+    const host::InputTexture& input = patternInput(16, 16);
+    const host::HostFramebuffer& target = framebuffer(16, 16, green);
+    const host::GlObjectCounts before = host::countGlObjects();
+    host::HostInstance* instance = probe(ReleaseThrows);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
+    EXPECT_EQ(instance->destroy(), FF_SUCCESS);
+    EXPECT_EQ(instance->stateProblem(), "");
+
+    host::HostInstance* next = probe();
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(next->processFrame(&input, target), FF_SUCCESS);
+    EXPECT_TRUE(pixelsMatchScaled(pixels(target), patternPixels(16, 16), 0.5f));
+    EXPECT_EQ(next->destroy(), FF_SUCCESS);
+
+    // The probe's texture went before it threw; the framework's program and vertex array after.
+    host::GlObjectCounts after = host::countGlObjects();
+    EXPECT_TRUE(after == before) << "textures " << before.textures << " -> " << after.textures
+                                 << ", programs " << before.programs << " -> " << after.programs;
+}
+
+TEST_F(ProbeFrames, FirstFrameRestartsAndHostDetailsLeaveFramesAlone) {
+    host::HostInstance* instance = probe();
+    ASSERT_NE(instance, nullptr);
+    const host::InputTexture& input = patternInput(16, 16);
+    const host::HostFramebuffer& target = framebuffer(16, 16, green);
+    ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
+    EXPECT_EQ(instance->getFloat(Restart), 1.0f);
+    // Host time, tempo, host details, sample rate, connection and size reach the instance without
+    // disturbing its frames.
+    EXPECT_EQ(instance->setTime(12.5), FF_SUCCESS);
+    EXPECT_EQ(instance->setBeat(128.0f, 0.25f), FF_SUCCESS);
+    EXPECT_EQ(instance->setHostInfo("frames test", "1.0"), FF_SUCCESS);
+    EXPECT_EQ(instance->setSampleRate(48000), FF_SUCCESS);
+    EXPECT_EQ(instance->disconnect(), FF_SUCCESS);
+    EXPECT_EQ(instance->connect(), FF_SUCCESS);
+    EXPECT_EQ(instance->resize(16, 16), FF_SUCCESS);
+    // Whether this frame restarts depends on how long the first one's build took, so only the
+    // frame count is checked here; the restart rules have their own tests without GL.
+    ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
+    EXPECT_EQ(counter(*instance, FrameIndex), 1);
+    EXPECT_EQ(counter(*instance, Renders), 2);
+    EXPECT_EQ(instance->stateProblem(), "");
+}
+
+TEST_F(ProbeFrames, HostSpectrumReachesTheEffect) {
+    host::HostInstance* instance = probe();
+    ASSERT_NE(instance, nullptr);
+    const host::InputTexture& input = patternInput(16, 16);
+    const host::HostFramebuffer& target = framebuffer(16, 16, green);
+    ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
+    EXPECT_EQ(instance->getFloat(AudioLow), 0.0f);
+
+    std::vector<float> spectrum(2048, 0.0f);
+    for (size_t bin = 1; bin < 12; ++bin) spectrum[bin] = 0.25f;
+    ASSERT_EQ(instance->setElements(AudioFft, spectrum.data(), spectrum.size()), FF_SUCCESS);
+    ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
+    EXPECT_FLOAT_EQ(instance->getFloat(AudioLow), 0.5f);
+}
+
+class GeneratorFrames : public ProbeFrames {
+protected:
+    void SetUp() override {
+        FramesTest::SetUp();
+        if (HasFatalFailure()) return;
+        load(FRAME_PROBE_GENERATOR_PATH);
+    }
+};
+
+TEST_F(GeneratorFrames, RendersWithoutInputAndPassesThroughTransparentBlack) {
+    const struct {
+        const char* name;
+        ProbeMode mode;
+        host::Rgba8 shown;
+    } cases[] = {{"effect draws", Draw, blue}, {"build fails", BuildFails, transparent}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::HostInstance* instance = probe(c.mode);
+        ASSERT_NE(instance, nullptr);
+        const host::HostFramebuffer& target = framebuffer(16, 16, green);
+        ASSERT_EQ(instance->processFrame(nullptr, target), FF_SUCCESS);
+        EXPECT_TRUE(allPixelsAre(pixels(target), c.shown));
+        EXPECT_EQ(instance->stateProblem(), "");
+    }
+}
+
+class RealPluginFrames : public FramesTest {
+protected:
+    void SetUp() override {
+        FramesTest::SetUp();
+        if (HasFatalFailure()) return;
+        load(EMBERPLATE_PATH);
+    }
+};
+
+TEST_F(RealPluginFrames, NeedsAnInputAndLeavesThePromisedState) {
+    host::HostInstance* instance = instantiate(32, 32);
+    ASSERT_NE(instance, nullptr);
+    const host::HostFramebuffer& target = framebuffer(32, 32, green);
+    EXPECT_EQ(instance->processFrame(nullptr, target), FF_FAIL);
+
+    const host::InputTexture& input = patternInput(32, 32);
+    host::OddGlState odd;
+    ASSERT_TRUE(odd.create());
+    FFGLTextureStruct texture{32, 32, 32, 32, input.texture};
+    FFGLTextureStruct* textures[1] = {&texture};
+    ProcessOpenGLStruct record{1, textures, target.framebuffer};
+    for (int frame = 0; frame < 3; ++frame) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glViewport(0, 0, 32, 32);
+        odd.apply();
+        EXPECT_EQ(instance->processRecord(&record), FF_SUCCESS);
+    }
+    odd.release();
+    EXPECT_EQ(instance->stateProblem(), "");
+    // The effect drew: the host's green is gone.
+    const std::vector<uint8_t> out = pixels(target);
+    EXPECT_FALSE(allPixelsAre(out, green, 8));
+}
+
+// GLSL 4.10 refused by the driver: the pass-through program cannot be built either, so the real
+// plugin shows transparent black instead of its effect, and still answers success.
+TEST(RealPluginChild, RefusedGlslShowsTransparentBlack) {
+    EXPECT_EQ(runInChild("RealPluginFrames.DISABLED_RefusedGlslChild", "MESA_GLSL_VERSION_OVERRIDE", "330"),
+              childPassed);
+}
+
+TEST_F(RealPluginFrames, DISABLED_RefusedGlslChild) {
+    host::HostInstance* instance = instantiate(16, 16);
+    ASSERT_NE(instance, nullptr);
+    const host::InputTexture& input = patternInput(16, 16);
+    const host::HostFramebuffer& target = framebuffer(16, 16, green);
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
+        EXPECT_TRUE(allPixelsAre(pixels(target), transparent)) << "frame " << frame;
+    }
+    EXPECT_EQ(instance->destroy(), FF_SUCCESS);
+    EXPECT_EQ(instance->stateProblem(), "");
+    finishChild();
+}
+
+}  // namespace
+}  // namespace frames

@@ -1,0 +1,158 @@
+// A test-only effect that makes the framework's frame lifecycle visible through plugMain alone.
+//
+// Settings (option parameters, so their values travel unscaled whatever the host's range mode):
+//   "Mode"            0 draws the input at half opacity, 1 BuildGL answers false, 2 BuildGL throws,
+//                     3 draws like 0 but ReleaseGL throws.
+//   "Throw On Frame"  0 never; k makes Render throw on the instance's k-th frame (frameIndex k - 1),
+//                     after it has drawn into a corner and scrambled the GL state.
+// Observations, written by the hooks and read back by the host:
+//   "Builds", "Releases", "Renders" (integer: display text), "Frame Index" (integer: display text),
+//   "Max U", "Max V", "Audio Low" (0..1 floats: get parameter), "Restart" (toggle).
+// Render also leaves a mess of GL state behind on purpose, for the framework's reset to clear up.
+//
+// Built once as an effect and once (FRAME_PROBE_GENERATOR) as a generator without video input.
+#include <glad/gl.h>
+
+#include <stdexcept>
+
+#include "CFFGLPluginInfo.h"
+#include "FxPlugin.h"
+#include "GlTexture.h"
+
+namespace {
+
+enum Row : int32_t {
+    Mode,
+    ThrowOnFrame,
+    Builds,
+    Releases,
+    Renders,
+    FrameIndex,
+    MaxU,
+    MaxV,
+    AudioLow,
+    Restart,
+    RowCount
+};
+
+enum ModeValue { Draw = 0, BuildFails = 1, BuildThrows = 2, ReleaseThrows = 3 };
+
+constexpr uint32_t optionKind = uint32_t(fx::ParamKind::Option);
+constexpr uint32_t integerKind = uint32_t(fx::ParamKind::Integer);
+constexpr uint32_t floatKind = uint32_t(fx::ParamKind::Float);
+constexpr uint32_t toggleKind = uint32_t(fx::ParamKind::Toggle);
+
+const fx::ParamDesc rows[RowCount] = {
+    {"Mode", optionKind, 0.0f, 0.0f, 0.0f, nullptr, "Draw|Build Fails|Build Throws|Release Throws", 0},
+    {"Throw On Frame", optionKind, 0.0f, 0.0f, 0.0f, nullptr, "Never", 0},
+    {"Builds", integerKind, 0.0f, 0.0f, 1e6f, nullptr, nullptr, 0},
+    {"Releases", integerKind, 0.0f, 0.0f, 1e6f, nullptr, nullptr, 0},
+    {"Renders", integerKind, 0.0f, 0.0f, 1e9f, nullptr, nullptr, 0},
+    {"Frame Index", integerKind, 0.0f, 0.0f, 1e9f, nullptr, nullptr, 0},
+    {"Max U", floatKind, 0.0f, 0.0f, 1.0f, nullptr, nullptr, 0},
+    {"Max V", floatKind, 0.0f, 0.0f, 1.0f, nullptr, nullptr, 0},
+    {"Audio Low", floatKind, 0.0f, 0.0f, 1.0f, nullptr, nullptr, 0},
+    {"Restart", toggleKind, 0.0f, 0.0f, 1.0f, nullptr, nullptr, 0},
+};
+
+#ifdef FRAME_PROBE_GENERATOR
+constexpr bool generator = true;
+#else
+constexpr bool generator = false;
+#endif
+
+const fx::PluginConfig probeConfig = {rows, RowCount, generator, true};
+
+class FrameProbe : public fx::FxPlugin {
+public:
+    FrameProbe() : FxPlugin(probeConfig) {}
+
+    bool BuildGL() override {
+        values[Builds] += 1.0f;
+        // An object of its own, so a failed build leaves something that ReleaseGL must delete.
+        scratch.create(4, 4, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE, nullptr, GL_RGBA, GL_UNSIGNED_BYTE);
+        const int mode = modeValue();
+        if (mode == BuildThrows) throw std::runtime_error("probe build throws");
+        return mode != BuildFails && scratch.texture != 0;
+    }
+
+    void ReleaseGL() override {
+        values[Releases] += 1.0f;
+        scratch.release();
+        if (modeValue() == ReleaseThrows) throw std::runtime_error("probe release throws");
+    }
+
+    void Render(fx::FrameContext& frame) override {
+        values[Renders] += 1.0f;
+        values[FrameIndex] = static_cast<float>(frame.frameIndex);
+        values[MaxU] = frame.maxU;
+        values[MaxV] = frame.maxV;
+        values[AudioLow] = frame.audioLow;
+        values[Restart] = frame.restart ? 1.0f : 0.0f;
+
+        const float throwOn = values[ThrowOnFrame];
+        if (throwOn > 0.0f && static_cast<uint64_t>(throwOn) == frame.frameIndex + 1) {
+            // Half-drawn frame: red in a scissored corner, blending on, another target and viewport.
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 4, 4);
+            glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, 1, 1);
+            throw std::runtime_error("probe render throws");
+        }
+
+        // Whatever the host left, this effect sets what its draw depends on.
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        DrawTexture(frame, 0.5f);
+        if (frame.inputTexture == 0) {
+            glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        leaveStateBehind();
+    }
+
+private:
+    int modeValue() const { return static_cast<int>(values[Mode]); }
+
+    // Everything a careless effect might leave; the framework must hand the host its defaults.
+    void leaveStateBehind() {
+        glUseProgram(passProgram.program);
+        fx::gl::bindTextureUnit(5, scratch.texture);
+        fx::gl::bindTextureUnit(2, scratch.texture);
+        glBindVertexArray(emptyVao);
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_MAX);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glViewport(1, 1, 2, 2);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    fx::gl::GlTexture scratch;
+};
+
+FFResult createProbe(CFFGLPlugin** instance) {
+    *instance = new FrameProbe();
+    return FF_SUCCESS;
+}
+
+#ifdef FRAME_PROBE_GENERATOR
+const CFFGLPluginInfo info(createProbe, "FPrG", "Frame Probe Gen", 2, 1, 1, 0, FF_SOURCE,
+                           "Test generator for the frame lifecycle", "Vexlo tests");
+#else
+const CFFGLPluginInfo info(createProbe, "FPrb", "Frame Probe", 2, 1, 1, 0, FF_EFFECT,
+                           "Test effect for the frame lifecycle", "Vexlo tests");
+#endif
+
+}  // namespace

@@ -1,0 +1,185 @@
+// Programs on a real context: build failures leave nothing behind, the uniform cache asks GL once per
+// name, and the full-screen triangle covers the viewport with vUV running from its lower-left corner.
+#include <GlProgram.h>
+#include <GlTexture.h>
+#include <GlslSources.h>
+
+#include <GlCallCounter.h>
+#include <GlTest.h>
+#include <HostGl.h>
+
+#include <glad/gl.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using fx::gl::GlProgram;
+using vexlo::test::GlCallCounter;
+
+constexpr const char* ValidBody = R"(
+uniform vec4 uSrc;
+uniform vec4 uSrcP;
+in vec2 vUV;
+out vec4 oCol;
+void main() { oCol = uSrc + uSrcP + vec4(vUV, 0.0, 1.0); }
+)";
+
+std::string fragmentSource(const char* body) {
+    return std::string(fx::gl::GlslVersionLine) + fx::gl::GlslCommon + body;
+}
+
+class GlProgramTest : public vexlo::test::GlTest {
+protected:
+    void TearDown() override { program.release(); }
+    GlProgram program;
+};
+
+TEST_F(GlProgramTest, SharedTextsHaveTheirFixedShape) {
+    EXPECT_STREQ(fx::gl::GlslVersionLine, "#version 410 core\n");
+    const size_t length = std::strlen(fx::gl::GlslCommon);
+    ASSERT_GT(length, 2u);
+    EXPECT_EQ(fx::gl::GlslCommon[0], '\n');
+    EXPECT_EQ(fx::gl::GlslCommon[length - 1], '\n');
+    EXPECT_EQ(std::strncmp(fx::gl::FullscreenTriangle, "#version 410 core\n", 18), 0);
+}
+
+TEST_F(GlProgramTest, FailedBuildsLeaveTheObjectEmptyAndNoGlObjects) {
+    const struct {
+        const char* name;
+        std::string vertex;
+        std::string fragment;
+        int compiles;  // a failing vertex shader spares the fragment shader's compile
+    } cases[] = {
+        {"fragment syntax error", fx::gl::FullscreenTriangle, fragmentSource("out vec4 oCol;\nvoid main( {\n"), 2},
+        {"vertex compile error", "#version 410 core\nvoid main() { gl_Position = undefinedThing; }\n",
+         fragmentSource(ValidBody), 1},
+        // Both stages compile; the interface does not match (vUV is a vec2 in the vertex shader).
+        {"link failure", fx::gl::FullscreenTriangle,
+         fragmentSource("in vec3 vUV;\nout vec4 oCol;\nvoid main() { oCol = vec4(vUV, 1.0); }\n"), 2},
+    };
+    const host::GlObjectCounts empty = host::countGlObjects();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Start from a working program with cached names: a failed rebuild must drop both.
+        ASSERT_TRUE(fx::gl::buildProgram(program, ValidBody));
+        program.uniform("uSrc");
+        const GLuint old = program.program;
+
+        GlCallCounter<&glad_glCompileShader> compiles;
+        EXPECT_FALSE(program.build(c.vertex.c_str(), c.fragment.c_str()));
+        EXPECT_EQ(compiles.count(), c.compiles);
+        EXPECT_EQ(program.program, 0u);
+        EXPECT_TRUE(program.uniformCache.empty());
+        EXPECT_EQ(glIsProgram(old), GL_FALSE);
+        const host::GlObjectCounts after = host::countGlObjects();
+        EXPECT_EQ(after.programs, empty.programs);
+        EXPECT_EQ(after.shaders, empty.shaders);
+    }
+}
+
+TEST_F(GlProgramTest, BuildProgramFailsOnABrokenBody) {
+    EXPECT_FALSE(fx::gl::buildProgram(program, "out vec4 oCol;\nvoid main() { oCol = vec4(h11()); }\n"));
+    EXPECT_EQ(program.program, 0u);
+    EXPECT_EQ(fx::gl::compileShader(GL_FRAGMENT_SHADER, "#version 410 core\nnot glsl\n"), 0u);
+    EXPECT_EQ(host::countGlObjects().shaders, 0);
+}
+
+TEST_F(GlProgramTest, SuccessfulBuildKeepsNoLooseShaders) {
+    ASSERT_TRUE(fx::gl::buildProgram(program, ValidBody));
+    const GLuint first = program.program;
+    ASSERT_TRUE(fx::gl::buildProgram(program, ValidBody));
+    EXPECT_EQ(glIsProgram(first), GL_FALSE);
+    program.release();
+    const host::GlObjectCounts after = host::countGlObjects();
+    EXPECT_EQ(after.programs, 0);
+    EXPECT_EQ(after.shaders, 0);
+}
+
+TEST_F(GlProgramTest, UniformCacheAsksGlOncePerName) {
+    ASSERT_TRUE(fx::gl::buildProgram(program, ValidBody));
+    const GLint src = glGetUniformLocation(program.program, "uSrc");
+    const GLint srcP = glGetUniformLocation(program.program, "uSrcP");
+    ASSERT_NE(src, srcP);
+
+    GlCallCounter<&glad_glGetUniformLocation> queries;
+    // A name that is a prefix of another is its own entry, whichever comes first.
+    EXPECT_EQ(program.uniform("uSrcP"), srcP);
+    EXPECT_EQ(program.uniform("uSrc"), src);
+    EXPECT_EQ(program.uniform("uMissing"), -1);
+    EXPECT_EQ(queries.count(), 3);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(program.uniform("uSrc"), src);
+        EXPECT_EQ(program.uniform("uSrcP"), srcP);
+        EXPECT_EQ(program.uniform("uMissing"), -1);
+        EXPECT_EQ(program.uniform(std::string("uSrcPX").substr(0, 5).c_str()), srcP);
+    }
+    EXPECT_EQ(queries.count(), 3);
+    ASSERT_EQ(program.uniformCache.size(), 3u);
+    EXPECT_EQ(program.uniformCache[0].first, "uSrcP");
+    EXPECT_EQ(program.uniformCache[1].first, "uSrc");
+    EXPECT_EQ(program.uniformCache[2].first, "uMissing");
+
+    const size_t capacity = program.uniformCache.capacity();
+    program.release();
+    EXPECT_EQ(program.program, 0u);
+    EXPECT_TRUE(program.uniformCache.empty());
+    EXPECT_EQ(program.uniformCache.capacity(), capacity);
+}
+
+TEST_F(GlProgramTest, VertexArrayHelpers) {
+    uint32_t vertexArray = 0;
+    fx::gl::ensureVertexArray(vertexArray);
+    ASSERT_NE(vertexArray, 0u);
+    const uint32_t made = vertexArray;
+    fx::gl::ensureVertexArray(vertexArray);
+    EXPECT_EQ(vertexArray, made);
+    fx::gl::releaseVertexArray(vertexArray);
+    EXPECT_EQ(vertexArray, 0u);
+    EXPECT_EQ(glIsVertexArray(made), GL_FALSE);
+    fx::gl::releaseVertexArray(vertexArray);
+    EXPECT_EQ(vertexArray, 0u);
+}
+
+TEST_F(GlProgramTest, FullscreenTriangleCoversTheViewportWithUvFromTheLowerLeft) {
+    ASSERT_TRUE(fx::gl::buildProgram(
+        program, "in vec2 vUV;\nout vec4 oCol;\nvoid main() { oCol = vec4(vUV, 0.25, 1.0); }\n"));
+    uint32_t vertexArray = 0;
+    fx::gl::ensureVertexArray(vertexArray);
+    fx::gl::RenderTarget target;
+    ASSERT_TRUE(target.ensure(12, 10, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
+
+    // A viewport away from the corner of the target: vUV follows the viewport, nothing lands outside.
+    const int vx = 3, vy = 2, vw = 8, vh = 6;
+    glViewport(vx, vy, vw, vh);
+    glUseProgram(program.program);
+    fx::gl::drawFullscreenTriangle(vertexArray);
+    glUseProgram(0);
+    GLint boundArray = -1;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &boundArray);
+    EXPECT_EQ(boundArray, 0);
+
+    const std::vector<float> pixels = host::readPixelsFloat(target.framebuffer, 0, 0, 12, 10);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            const float* p = &pixels[(size_t(y) * 12 + size_t(x)) * 4];
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            const bool inside = x >= vx && x < vx + vw && y >= vy && y < vy + vh;
+            if (!inside) {
+                ASSERT_EQ(p[3], 0.0f);
+                continue;
+            }
+            // Pixel centres: (0.5 / 8, 0.5 / 6) at the lower left up to (7.5 / 8, 5.5 / 6) at the upper right.
+            ASSERT_NEAR(p[0], (x - vx + 0.5f) / vw, 1e-5f);
+            ASSERT_NEAR(p[1], (y - vy + 0.5f) / vh, 1e-5f);
+            ASSERT_EQ(p[2], 0.25f);
+            ASSERT_EQ(p[3], 1.0f);
+        }
+    }
+    fx::gl::releaseVertexArray(vertexArray);
+    target.release();
+}
+
+}  // namespace

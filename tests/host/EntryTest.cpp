@@ -1,0 +1,554 @@
+// Emberplate's library driven through plugMain as a host drives it. Tests here may ask for ranges
+// (code 41), which switches the library to real units for good; cases that need normalised units
+// live in NormalisedUnitsTest.cpp.
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "EntryHarness.h"
+
+namespace entrytest {
+namespace {
+
+class EmberplateEntry : public ::testing::Test {
+protected:
+    static ffglhost::PluginLibrary& lib() {
+        static ffglhost::PluginLibrary library;
+        return library;
+    }
+
+    static void SetUpTestSuite() {
+        if (ensureContext() && !lib().loaded()) {
+            loadInto(lib(), EMBERPLATE_LIBRARY);
+        }
+    }
+
+    void SetUp() override {
+        ASSERT_NE(sharedContext(), nullptr);
+        ASSERT_TRUE(lib().loaded());
+        const FFGLViewportStruct vp = viewport();
+        instance = lib().instantiate(vp);
+        ASSERT_NE(instance, nullptr);
+    }
+
+    void TearDown() override {
+        if (instance != nullptr) {
+            EXPECT_EQ(lib().deinstantiate(instance), FF_SUCCESS);
+        }
+    }
+
+    static void useRealUnits() {
+        RangeStruct r{};
+        ASSERT_EQ(lib().range(0, r), FF_SUCCESS);
+    }
+
+    std::string display(FFUInt32 index) const { return text(lib().display(instance, index)); }
+
+    FFInstanceID instance = nullptr;
+};
+
+TEST_F(EmberplateEntry, IdentityRecords) {
+    const PluginInfoStruct* info = lib().getInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(std::string(info->PluginUniqueID, 4), "Xr2M");
+    // The name fills its field exactly: no terminator inside the 16 bytes.
+    EXPECT_EQ(std::string(info->PluginName, 16), "Vexlo Emberplate");
+    EXPECT_EQ(info->APIMajorVersion, 2u);
+    EXPECT_EQ(info->APIMinorVersion, 1u);
+    EXPECT_EQ(info->PluginType, FFUInt32(FF_EFFECT));
+
+    const PluginExtendedInfoStruct* extended = lib().getExtendedInfo();
+    ASSERT_NE(extended, nullptr);
+    EXPECT_EQ(extended->PluginMajorVersion, 1u);
+    EXPECT_EQ(extended->PluginMinorVersion, 0u);
+    EXPECT_STREQ(extended->Description,
+                 "Thermal camera made of cells: warm parts glow, heat rises like flames, cold parts become a "
+                 "grid of dots. https://vexlo.example");
+    EXPECT_STREQ(extended->About, "Vexlo - https://vexlo.example");
+    EXPECT_EQ(extended->FreeFrameExtendedDataSize, 0u);
+    EXPECT_EQ(extended->FreeFrameExtendedDataBlock, nullptr);
+}
+
+TEST_F(EmberplateEntry, UnlistedCodesFail) {
+    // 1 must fail: it is how FFGL 1.x hosts learn to reject a 2.x plugin.
+    const FFUInt32 codes[] = {1,  3,  11, 12, 14, 24,  25,         26,        27,
+                              28, 29, 30, 52, 53, 100, 0x7FFFFFFF, 0xFFFFFFFF};
+    for (FFUInt32 code : codes) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(bitsOf(lib().call(code, FFUInt32(0))), FailPointer);
+        EXPECT_EQ(bitsOf(lib().call(code, FFUInt32(0), instance)), FailPointer);
+    }
+}
+
+TEST_F(EmberplateEntry, PluginLevelAnswers) {
+    const struct {
+        const char* what;
+        FFUInt32 code;
+        FFUInt32 input;
+        bool withInstance;
+        uint64_t answer;
+    } cases[] = {
+        {"cap set time", FF_GET_PLUGIN_CAPS, FF_CAP_SET_TIME, false, 1},
+        {"cap minimum inputs", FF_GET_PLUGIN_CAPS, FF_CAP_MINIMUM_INPUT_FRAMES, false, 1},
+        {"cap maximum inputs", FF_GET_PLUGIN_CAPS, FF_CAP_MAXIMUM_INPUT_FRAMES, false, 1},
+        {"cap top-left orientation", FF_GET_PLUGIN_CAPS, FF_CAP_TOP_LEFT_TEXTURE_ORIENTATION, false, 0},
+        {"cap retired processopengl", FF_GET_PLUGIN_CAPS, 4, false, 0},
+        {"cap unknown", FF_GET_PLUGIN_CAPS, 1234, false, 0},
+        {"short name", FF_GET_PLUGIN_SHORT_NAME, 0, false, 0},
+        {"separators", FF_GET_NUM_ELEMENT_SEPARATORS, Palette, false, 0},
+        {"enable cap 16", FF_ENABLE_PLUGIN_CAP, 16, true, FailPointer},
+        {"enable cap 5", FF_ENABLE_PLUGIN_CAP, 5, true, FailPointer},
+        {"file extensions", FF_GET_NUM_FILE_PARAMETER_EXTENSIONS, Gain, false, 0},
+        {"input 0 in use", FF_GET_INPUT_STATUS, 0, true, 1},
+        {"input 1 not there", FF_GET_INPUT_STATUS, 1, true, FailPointer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(bitsOf(lib().call(c.code, c.input, c.withInstance ? instance : nullptr)), c.answer);
+    }
+
+    // The separator index query has nothing to answer.
+    GetSeparatorElementIndexStruct separator{Palette, 0};
+    EXPECT_EQ(bitsOf(lib().call(FF_GET_SEPARATOR_ELEMENT_INDEX, &separator)), FailPointer);
+    GetFileParameterExtensionStruct extension{Gain, 0};
+    EXPECT_EQ(lib().call(FF_GET_FILE_PARAMETER_EXTENSION, &extension).PointerValue, nullptr);
+
+    // No thumbnail: the host's size fields are cleared so it reads no pixels.
+    GetThumbnailStruct thumbnail{7, 9, nullptr};
+    EXPECT_EQ(bitsOf(lib().call(FF_GET_THUMBNAIL, &thumbnail)), FailPointer);
+    EXPECT_EQ(thumbnail.width, 0u);
+    EXPECT_EQ(thumbnail.height, 0u);
+}
+
+TEST_F(EmberplateEntry, DeclaresTheParameterTable) {
+    const float a = std::numeric_limits<float>::quiet_NaN();  // colour defaults: checked below
+    const struct {
+        const char* name;
+        FFUInt32 type;
+        float defaultValue;
+        float min;
+        float max;
+        const char* group;
+        FFUInt32 elements;
+    } rows[EmberCount] = {
+        {"Heat From", FF_TYPE_OPTION, 0, 0, 1, "Heat", 6},
+        {"Gain", FF_TYPE_STANDARD, 1.2f, 0, 4, "Heat", 0},
+        {"Low", FF_TYPE_STANDARD, 0.12f, 0, 1, "Heat", 0},
+        {"High", FF_TYPE_STANDARD, 0.85f, 0, 1, "Heat", 0},
+        {"Cell Size", FF_TYPE_STANDARD, 14, 3, 96, "Cells", 0},
+        {"Cell Gap", FF_TYPE_STANDARD, 0.08f, 0, 0.5f, "Cells", 0},
+        {"Cell Shape", FF_TYPE_OPTION, 0, 0, 1, "Cells", 3},
+        {"Smooth", FF_TYPE_STANDARD, 0, 0, 1, "Cells", 0},
+        {"Rise", FF_TYPE_STANDARD, 0.6f, 0, 2, "Flames", 0},
+        {"Decay", FF_TYPE_STANDARD, 0.15f, 0, 1, "Flames", 0},
+        {"Turbulence", FF_TYPE_STANDARD, 0.5f, 0, 1, "Flames", 0},
+        {"Spread", FF_TYPE_STANDARD, 0.25f, 0, 1, "Flames", 0},
+        {"Palette", FF_TYPE_OPTION, 0, 0, 1, "Colors", 8},
+        {"Color A", FF_TYPE_HUE, a, 0, 1, "Colors", 0},
+        {"Color A_saturation", FF_TYPE_SATURATION, a, 0, 1, "Colors", 0},
+        {"Color A_brightness", FF_TYPE_BRIGHTNESS, a, 0, 1, "Colors", 0},
+        {"Color A_alpha", FF_TYPE_ALPHA, 1, 0, 1, "Colors", 0},
+        {"Color B", FF_TYPE_HUE, a, 0, 1, "Colors", 0},
+        {"Color B_saturation", FF_TYPE_SATURATION, a, 0, 1, "Colors", 0},
+        {"Color B_brightness", FF_TYPE_BRIGHTNESS, a, 0, 1, "Colors", 0},
+        {"Color B_alpha", FF_TYPE_ALPHA, 1, 0, 1, "Colors", 0},
+        {"Palette Shift", FF_TYPE_STANDARD, 0, -1, 1, "Colors", 0},
+        {"Palette Cycle", FF_TYPE_STANDARD, 0, -2, 2, "Colors", 0},
+        {"Glyphs", FF_TYPE_OPTION, 0, 0, 1, "Glyphs", 4},
+        {"Glyph Level", FF_TYPE_STANDARD, 0.72f, 0, 1, "Glyphs", 0},
+        {"Glyph Darkness", FF_TYPE_STANDARD, 0.75f, 0, 1, "Glyphs", 0},
+        {"Background Dots", FF_TYPE_STANDARD, 0.5f, 0, 1, "Glyphs", 0},
+        {"Dot Level", FF_TYPE_STANDARD, 0.1f, 0, 1, "Glyphs", 0},
+        {"Audio Heat", FF_TYPE_STANDARD, 0, 0, 2, "Output", 0},
+        {"Source Mix", FF_TYPE_STANDARD, 0, 0, 1, "Output", 0},
+        {"Transparent Cold", FF_TYPE_BOOLEAN, 0, 0, 1, "Output", 0},
+        {"Reset", FF_TYPE_EVENT, 0, 0, 1, "Output", 0},
+        {"FX Opacity", FF_TYPE_STANDARD, 1, 0, 1, "Output", 0},
+        {"Audio FFT", FF_TYPE_BUFFER, 0, 0, 1, "", 2048},
+    };
+    ASSERT_EQ(lib().numParameters(), FFUInt32(EmberCount));
+    for (FFUInt32 i = 0; i < EmberCount; ++i) {
+        const auto& row = rows[i];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(text(lib().parameterName(i)), row.name);
+        EXPECT_EQ(lib().parameterType(i), row.type);
+        EXPECT_EQ(lib().usage(i), i == AudioFft ? FFUInt32(FF_USAGE_FFT) : FFUInt32(FF_USAGE_STANDARD));
+        if (!std::isnan(row.defaultValue)) {
+            // Defaults travel in the row's own unit, never squeezed into 0..1.
+            EXPECT_EQ(lib().defaultFloat(i), row.defaultValue);
+        }
+        RangeStruct r{-7, -7};
+        EXPECT_EQ(lib().range(i, r), FF_SUCCESS);
+        EXPECT_EQ(r.min, row.min);
+        EXPECT_EQ(r.max, row.max);
+        char group[32] = {};
+        EXPECT_EQ(lib().group(i, group, sizeof group - 1), FF_SUCCESS);
+        EXPECT_STREQ(group, row.group);
+        if (row.type == FF_TYPE_OPTION || row.type == FF_TYPE_BUFFER) {
+            EXPECT_EQ(lib().numElements(nullptr, i), row.elements);
+            EXPECT_EQ(lib().numElements(instance, i), row.elements);
+        }
+        EXPECT_EQ(lib().visibility(nullptr, i), 1u);
+        EXPECT_EQ(lib().visibility(instance, i), 1u);
+    }
+
+    const struct {
+        FFUInt32 index;
+        std::vector<std::string> labels;
+    } options[] = {
+        {HeatFrom, {"Warm Colors", "Brightness", "Dark Areas", "Motion", "Red", "Saturation"}},
+        {6, {"Square", "Round", "Diamond"}},
+        {Palette, {"Thermal", "Iron", "Rainbow", "Arctic", "Toxic", "Night Vision", "Mono", "Custom"}},
+        {Glyphs, {"Arrows", "Hatch", "Cross", "None"}},
+    };
+    for (const auto& o : options) {
+        for (FFUInt32 k = 0; k < o.labels.size(); ++k) {
+            SCOPED_TRACE(o.labels[k]);
+            EXPECT_EQ(text(lib().elementName(nullptr, o.index, k)), o.labels[k]);
+            EXPECT_EQ(text(lib().elementName(instance, o.index, k)), o.labels[k]);
+            EXPECT_EQ(lib().elementValue(nullptr, o.index, k), float(k));
+        }
+    }
+
+    const struct {
+        FFUInt32 index;
+        float value;
+    } colours[] = {
+        {ColorAHue, 0.64f},     {ColorAHue + 1, 0.862069f}, {ColorAHue + 2, 0.227451f},
+        {ColorBHue, 0.870265f}, {ColorBHue + 1, 0.690196f}, {ColorBHue + 2, 1.0f},
+    };
+    for (const auto& c : colours) {
+        SCOPED_TRACE(c.index);
+        EXPECT_NEAR(lib().defaultFloat(c.index), c.value, 1e-5);
+        EXPECT_NEAR(lib().getFloat(instance, c.index), c.value, 1e-5);
+    }
+}
+
+TEST_F(EmberplateEntry, IndicesWithoutParameter) {
+    for (FFUInt32 index : {FFUInt32(EmberCount), 1000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(lib().parameterName(index), nullptr);
+        EXPECT_EQ(bitsOf(lib().call(FF_GET_PARAMETER_DEFAULT, index)), FailPointer);
+        EXPECT_EQ(lib().parameterType(index), FF_FAIL);
+        EXPECT_EQ(lib().usage(index), FF_FAIL);
+        EXPECT_EQ(lib().numElements(nullptr, index), FF_FAIL);
+        EXPECT_EQ(lib().numElements(instance, index), FF_FAIL);
+        EXPECT_EQ(lib().visibility(nullptr, index), FF_FAIL);
+        EXPECT_EQ(lib().visibility(instance, index), FF_FAIL);
+        RangeStruct r{-7, -7};
+        EXPECT_EQ(lib().range(index, r), FF_SUCCESS);
+        EXPECT_EQ(r.min, 0.0f);
+        EXPECT_EQ(r.max, 1.0f);
+        char group[8] = {'#', '#', '#', '#', '#', '#', '#', '\0'};
+        EXPECT_EQ(lib().group(index, group, 7), FF_SUCCESS);
+        EXPECT_STREQ(group, "#######");
+        EXPECT_EQ(lib().setFloat(instance, index, 0.5f), FF_FAIL);
+        EXPECT_EQ(lib().getFloat(instance, index), 0.0f);
+        EXPECT_EQ(text(lib().display(instance, index)), "");
+        EXPECT_EQ(lib().elementName(instance, index, 0), nullptr);
+        EXPECT_TRUE(std::isnan(lib().elementValue(instance, index, 0)));
+        EXPECT_EQ(lib().setElement(instance, index, 0, 1.0f), FF_FAIL);
+    }
+    // Element indices past the end of an existing parameter.
+    EXPECT_EQ(lib().elementName(nullptr, Palette, 8), nullptr);
+    EXPECT_TRUE(std::isnan(lib().elementValue(nullptr, Palette, 8)));
+    EXPECT_EQ(lib().setElement(instance, AudioFft, 2048, 1.0f), FF_FAIL);
+    EXPECT_EQ(lib().setElement(instance, AudioFft, 0xFFFFFFFF, 1.0f), FF_FAIL);
+}
+
+TEST_F(EmberplateEntry, CodesThatNeedAnInstanceFailWithoutOne) {
+    SetParameterStruct set{Gain, ffglFloatToMixed(0.5f)};
+    SetParameterElementValueStruct element{AudioFft, 0, ffglFloatToMixed(0.5f)};
+    const double time = 1.0;
+    FFGLViewportStruct vp = viewport();
+    SetBeatinfoStruct beat{120.0f, 0.5f};
+    SetHostinfoStruct hostInfo{"Host", "1.0"};
+    GetParamEventsStruct events{0, nullptr};
+    char buffer[8] = {};
+    GetStringStruct name{Gain, {buffer, 7}};
+    ProcessOpenGLStruct frame{};
+    const struct {
+        FFUInt32 code;
+        FFMixed input;
+    } cases[] = {
+        {FF_GET_PARAMETER_DISPLAY, ffglUIntToMixed(Gain)},
+        {FF_SET_PARAMETER, ffglPointerToMixed(&set)},
+        {FF_GET_PARAMETER, ffglUIntToMixed(Gain)},
+        {FF_GET_INPUT_STATUS, ffglUIntToMixed(0)},
+        {FF_PROCESS_OPENGL, ffglPointerToMixed(&frame)},
+        {FF_DEINSTANTIATE_GL, ffglUIntToMixed(0)},
+        {FF_SET_TIME, ffglPointerToMixed(&time)},
+        {FF_CONNECT, ffglUIntToMixed(0)},
+        {FF_DISCONNECT, ffglUIntToMixed(0)},
+        {FF_RESIZE, ffglPointerToMixed(&vp)},
+        {FF_SET_PARAMETER_ELEMENT_VALUE, ffglPointerToMixed(&element)},
+        {FF_SET_BEATINFO, ffglPointerToMixed(&beat)},
+        {FF_SET_HOSTINFO, ffglPointerToMixed(&hostInfo)},
+        {FF_SET_SAMPLERATE, ffglUIntToMixed(48000)},
+        {FF_GET_PARAMETER_EVENTS, ffglPointerToMixed(&events)},
+        {FF_ENABLE_PLUGIN_CAP, ffglUIntToMixed(16)},
+        {FF_GET_PARAM_DISPLAY_NAME, ffglPointerToMixed(&name)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        // Display answers a pointer; its failure is FF_FAIL widened, like every other code here.
+        EXPECT_EQ(bitsOf(lib().call(c.code, c.input, nullptr)), FailPointer);
+    }
+    EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(EmberplateEntry, NullRecordsFail) {
+    const FFUInt32 withInstance[] = {
+        FF_SET_PARAMETER,
+        FF_PROCESS_OPENGL,
+        FF_SET_TIME,
+        FF_RESIZE,
+        FF_SET_PARAMETER_ELEMENT_VALUE,
+        FF_SET_BEATINFO,
+        FF_SET_HOSTINFO,
+        FF_GET_PARAMETER_EVENTS,
+        FF_GET_PARAM_DISPLAY_NAME,
+        FF_GET_PARAM_GROUP,
+        FF_GET_PARAMETER_ELEMENT_VALUE,
+        FF_GET_THUMBNAIL,
+        FF_GET_RANGE,
+    };
+    for (FFUInt32 code : withInstance) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(bitsOf(lib().call(code, static_cast<const void*>(nullptr), instance)), FailPointer);
+    }
+    EXPECT_EQ(bitsOf(lib().call(FF_INSTANTIATE_GL, static_cast<const void*>(nullptr))), FailPointer);
+    EXPECT_EQ(
+        lib().call(FF_GET_PARAMETER_ELEMENT_NAME, static_cast<const void*>(nullptr), instance).PointerValue,
+        nullptr);
+    EXPECT_EQ(lib().call(FF_GET_FILE_PARAMETER_EXTENSION, static_cast<const void*>(nullptr)).PointerValue,
+              nullptr);
+
+    // String records without room, or without a buffer, are refused.
+    char buffer[4] = {'#', '#', '#', '\0'};
+    EXPECT_EQ(lib().group(Gain, buffer, 0), FF_FAIL);
+    EXPECT_EQ(lib().group(Gain, nullptr, 16), FF_FAIL);
+    EXPECT_EQ(lib().displayName(instance, Gain, buffer, 0), FF_FAIL);
+    EXPECT_EQ(lib().displayName(instance, Gain, nullptr, 16), FF_FAIL);
+    EXPECT_STREQ(buffer, "###");
+    // The instance survived all of it.
+    EXPECT_EQ(lib().setFloat(instance, Palette, 3.0f), FF_SUCCESS);
+    EXPECT_EQ(display(Palette), "3");
+}
+
+TEST_F(EmberplateEntry, StringCopiesStopAtTheirLimitWithoutTerminator) {
+    const struct {
+        FFUInt32 index;
+        FFUInt32 maxToWrite;
+        const char* expected;  // buffer contents, starting from all '#'
+    } cases[] = {
+        {Rise, 3, "Fla#######"},      {Rise, 6, "Flames####"},     {Rise, 9, "Flames####"},
+        {FxOpacity, 1, "O#########"}, {AudioFft, 9, "##########"},  // no group: nothing copied, still success
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        char buffer[11];
+        std::memset(buffer, '#', 10);
+        buffer[10] = '\0';
+        EXPECT_EQ(lib().group(c.index, buffer, c.maxToWrite), FF_SUCCESS);
+        EXPECT_STREQ(buffer, c.expected);
+    }
+    // Display names are always empty: the host shows the real names.
+    char buffer[5] = {'#', '#', '#', '#', '\0'};
+    EXPECT_EQ(lib().displayName(instance, Gain, buffer, 4), FF_SUCCESS);
+    EXPECT_STREQ(buffer, "####");
+}
+
+TEST_F(EmberplateEntry, RealUnitsAfterARangeQuery) {
+    useRealUnits();
+    const struct {
+        FFUInt32 index;
+        float sent;
+        float stored;
+        const char* shown;
+    } cases[] = {
+        {Gain, 0.3f, 0.3f, "0.30"},
+        {Gain, 7.0f, 4.0f, "4.00"},
+        {Gain, -1.0f, 0.0f, "0.00"},
+        {CellSize, 2.0f, 3.0f, "3.00"},
+        {CellSize, 14.0f, 14.0f, "14.00"},
+        {PaletteShift, -5.0f, -1.0f, "-1.00"},
+        {PaletteShift, -0.25f, -0.25f, "-0.25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(lib().setFloat(instance, c.index, c.sent), FF_SUCCESS);
+        EXPECT_EQ(lib().getFloat(instance, c.index), c.stored);
+        EXPECT_EQ(display(c.index), c.shown);
+    }
+
+    // Every ranged parameter holds its declared bounds, whatever arrives.
+    for (FFUInt32 i = 0; i < EmberCount; ++i) {
+        if (lib().parameterType(i) != FF_TYPE_STANDARD) {
+            continue;
+        }
+        SCOPED_TRACE(text(lib().parameterName(i)));
+        RangeStruct r{};
+        ASSERT_EQ(lib().range(i, r), FF_SUCCESS);
+        const float probes[][2] = {{r.min, r.min},
+                                   {r.max, r.max},
+                                   {r.max + 100.0f, r.max},
+                                   {r.min - 100.0f, r.min},
+                                   {std::numeric_limits<float>::max(), r.max},
+                                   {std::numeric_limits<float>::lowest(), r.min},
+                                   {lib().defaultFloat(i), lib().defaultFloat(i)}};
+        for (const auto& p : probes) {
+            EXPECT_EQ(lib().setFloat(instance, i, p[0]), FF_SUCCESS);
+            EXPECT_EQ(lib().getFloat(instance, i), p[1]);
+        }
+    }
+}
+
+TEST_F(EmberplateEntry, ValuesOfOptionsTogglesColoursAndEvents) {
+    const struct {
+        FFUInt32 index;
+        float sent;
+        float stored;
+        const char* shown;
+    } cases[] = {
+        {Palette, 1.49f, 1.0f, "1"},
+        {Palette, 1.5f, 2.0f, "2"},
+        {Palette, -3.0f, 0.0f, "0"},
+        // No upper bound: a host's index past the labels is kept as sent.
+        {Palette, 17.0f, 17.0f, "17"},
+        {Palette, 3e9f, 3e9f, "2147483647"},
+        {TransparentCold, 0.5f, 0.0f, "0"},
+        {TransparentCold, 0.51f, 1.0f, "1"},
+        {ColorAHue, 1.5f, 1.0f, "1.00"},
+        {ColorAHue, -0.2f, 0.0f, "0.00"},
+        {ColorAAlpha, 0.25f, 0.25f, "0.25"},
+        {Reset, 0.3f, 0.3f, "0"},
+        {Reset, 7.0f, 7.0f, "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + " <- " + std::to_string(c.sent));
+        EXPECT_EQ(lib().setFloat(instance, c.index, c.sent), FF_SUCCESS);
+        EXPECT_EQ(lib().getFloat(instance, c.index), c.stored);
+        EXPECT_EQ(display(c.index), c.shown);
+    }
+}
+
+TEST_F(EmberplateEntry, FreshInstanceShowsTheTableDefaults) {
+    const struct {
+        FFUInt32 index;
+        const char* shown;
+    } cases[] = {
+        {CellSize, "14.00"},   {Gain, "1.20"},      {Palette, "0"},      {ColorAHue, "0.64"},
+        {ColorAAlpha, "1.00"}, {ColorBHue, "0.87"}, {FxOpacity, "1.00"}, {TransparentCold, "0"},
+        {Reset, "0"},          {AudioFft, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(display(c.index), c.shown);
+    }
+}
+
+TEST_F(EmberplateEntry, NonFiniteNumbersAreRefusedAndChangeNothing) {
+    useRealUnits();
+    const FFUInt32 indices[] = {Gain, CellSize, Palette, ColorAHue, TransparentCold, Reset};
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    for (FFUInt32 index : indices) {
+        SCOPED_TRACE(index);
+        const float before = lib().getFloat(instance, index);
+        for (float x : bad) {
+            EXPECT_EQ(lib().setFloat(instance, index, x), FF_FAIL);
+            EXPECT_EQ(lib().getFloat(instance, index), before);
+        }
+    }
+}
+
+TEST_F(EmberplateEntry, AudioBufferTakesElementsAndDropsNumbers) {
+    EXPECT_EQ(lib().setFloat(instance, AudioFft, 0.7f), FF_SUCCESS);
+    EXPECT_EQ(lib().setFloat(instance, AudioFft, std::numeric_limits<float>::quiet_NaN()), FF_SUCCESS);
+    EXPECT_EQ(lib().getFloat(instance, AudioFft), 0.0f);
+    EXPECT_EQ(display(AudioFft), "");
+
+    EXPECT_EQ(lib().setElement(instance, AudioFft, 5, 0.25f), FF_SUCCESS);
+    EXPECT_EQ(lib().setElement(instance, AudioFft, 2047, -3.0f), FF_SUCCESS);
+    EXPECT_EQ(lib().elementValue(instance, AudioFft, 5), 0.25f);
+    EXPECT_EQ(lib().elementValue(instance, AudioFft, 2047), -3.0f);
+    // The prototype and other instances keep their own elements.
+    EXPECT_EQ(lib().elementValue(nullptr, AudioFft, 5), 0.0f);
+    const FFGLViewportStruct vp = viewport();
+    FFInstanceID other = lib().instantiate(vp);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(lib().elementValue(other, AudioFft, 5), 0.0f);
+    EXPECT_EQ(lib().deinstantiate(other), FF_SUCCESS);
+}
+
+TEST_F(EmberplateEntry, FloatsTravelAsBitsInTheLowHalf) {
+    useRealUnits();
+    // A host may leave garbage in the upper half of the value; only the low 32 bits count.
+    SetParameterStruct set{Gain, {}};
+    const uint64_t bits = 0xDEADBEEF00000000ull | 0x3F000000ull;  // 0.5f
+    std::memcpy(&set.NewParameterValue, &bits, sizeof bits);
+    EXPECT_EQ(lib().call(FF_SET_PARAMETER, &set, instance).UIntValue, FF_SUCCESS);
+    // Answers carry the bits with the upper half zero.
+    EXPECT_EQ(bitsOf(lib().call(FF_GET_PARAMETER, FFUInt32(Gain), instance)), 0x3F000000ull);
+    EXPECT_EQ(bitsOf(lib().call(FF_GET_PARAMETER_DEFAULT, FFUInt32(FxOpacity))), 0x3F800000ull);
+    EXPECT_EQ(bitsOf(lib().call(FF_GET_NUM_PARAMETERS, FFUInt32(0))), uint64_t(EmberCount));
+}
+
+TEST_F(EmberplateEntry, InstancesKeepTheirOwnValues) {
+    useRealUnits();
+    const FFGLViewportStruct vp = viewport();
+    FFInstanceID other = lib().instantiate(vp);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, instance);
+    EXPECT_EQ(lib().setFloat(instance, Gain, 3.0f), FF_SUCCESS);
+    EXPECT_EQ(lib().setFloat(other, Gain, 0.5f), FF_SUCCESS);
+    EXPECT_EQ(lib().getFloat(instance, Gain), 3.0f);
+    EXPECT_EQ(lib().getFloat(other, Gain), 0.5f);
+    EXPECT_EQ(lib().deinstantiate(other), FF_SUCCESS);
+    EXPECT_EQ(lib().getFloat(instance, Gain), 3.0f);
+}
+
+TEST_F(EmberplateEntry, InstanceCodes) {
+    const double time = 12.5;
+    const FFGLViewportStruct resized{0, 0, 320, 200};
+    GetParamEventsStruct events{5, nullptr};
+    const struct {
+        const char* what;
+        FFResult result;
+    } cases[] = {
+        {"set time", lib().setTime(instance, &time)},
+        {"connect", lib().connect(instance)},
+        {"connect again", lib().connect(instance)},
+        {"disconnect", lib().disconnect(instance)},
+        {"resize", lib().resize(instance, resized)},
+        {"beat", lib().setBeatInfo(instance, 128.0f, 0.25f)},
+        {"beat not finite", lib().setBeatInfo(instance, std::numeric_limits<float>::infinity(), 0.25f)},
+        {"host info", lib().setHostInfo(instance, "Host", "7.4")},
+        {"host info without texts", lib().setHostInfo(instance, nullptr, nullptr)},
+        {"sample rate", lib().setSampleRate(instance, 48000)},
+        {"events", lib().events(instance, &events)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.result, FF_SUCCESS);
+    }
+    // No parameter ever raises an event.
+    EXPECT_EQ(events.numEvents, 0u);
+    EXPECT_EQ(lib().processFrame(instance, nullptr), FF_FAIL);
+}
+
+TEST_F(EmberplateEntry, DeinitialiseLeavesInstancesAndRecreatesThePrototype) {
+    EXPECT_EQ(lib().deinitialise(), FF_SUCCESS);
+    // Queries after de-initialisation bring the prototype back on demand.
+    EXPECT_EQ(lib().numParameters(), FFUInt32(EmberCount));
+    EXPECT_EQ(lib().deinitialise(), FF_SUCCESS);
+    EXPECT_EQ(lib().initialise(), FF_SUCCESS);
+    EXPECT_EQ(lib().initialise(), FF_SUCCESS);
+    EXPECT_EQ(lib().setFloat(instance, Palette, 2.0f), FF_SUCCESS);
+    EXPECT_EQ(display(Palette), "2");
+}
+
+}  // namespace
+}  // namespace entrytest

@@ -1,0 +1,72 @@
+// Until the host first asks for a range, Float and Integer numbers travel normalised to 0..1; the
+// first range query switches every instance of the library to real units for good. One test in an
+// executable of its own, so no earlier range query can have happened in this process.
+#include "EntryHarness.h"
+
+namespace entrytest {
+namespace {
+
+TEST(Units, NormalisedUntilTheFirstRangeQuery) {
+    ASSERT_TRUE(ensureContext());
+    ffglhost::PluginLibrary lib;
+    ASSERT_TRUE(loadInto(lib, EMBERPLATE_LIBRARY));
+    const FFGLViewportStruct vp = viewport();
+    FFInstanceID a = lib.instantiate(vp);
+    FFInstanceID b = lib.instantiate(vp);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+
+    // A range query without a record fails and is no range query: units stay normalised.
+    EXPECT_EQ(lib.call(FF_GET_RANGE, static_cast<const void*>(nullptr)).UIntValue, FF_FAIL);
+
+    // The default Cell Size of 14 on 3..96 reads back normalised.
+    EXPECT_FLOAT_EQ(lib.getFloat(a, CellSize), (14.0f - 3.0f) / 93.0f);
+    const struct {
+        FFUInt32 index;
+        float sent;
+        float readBack;
+        const char* shown;  // always in the row's own unit
+    } cases[] = {
+        {Gain, 0.3f, 0.3f, "1.20"},
+        // Capped at 1 before mapping: 2.0 is the top of the range, not 2 pixels.
+        {CellSize, 2.0f, 1.0f, "96.00"},
+        {CellSize, -1.0f, 0.0f, "3.00"},
+        {PaletteShift, 0.75f, 0.75f, "0.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(lib.setFloat(a, c.index, c.sent), FF_SUCCESS);
+        EXPECT_FLOAT_EQ(lib.getFloat(a, c.index), c.readBack);
+        EXPECT_EQ(text(lib.display(a, c.index)), c.shown);
+    }
+    // Kinds without a range are not scaled.
+    EXPECT_EQ(lib.setFloat(a, Palette, 5.0f), FF_SUCCESS);
+    EXPECT_EQ(lib.getFloat(a, Palette), 5.0f);
+
+    // The probe library has its own flag; its integer and degenerate-range rows map the same way.
+    ffglhost::PluginLibrary probe;
+    ASSERT_TRUE(loadInto(probe, PROBE_LIBRARY));
+    FFInstanceID p = probe.instantiate(vp);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(probe.setFloat(p, 0, 0.76f), FF_SUCCESS);  // Count, -10..10: 5.2 rounds to 5
+    EXPECT_EQ(text(probe.display(p, 0)), "5");
+    EXPECT_FLOAT_EQ(probe.getFloat(p, 0), 0.75f);
+    // Fixed, 0.5..0.5: nothing to normalise by, the stored value comes back.
+    EXPECT_EQ(probe.getFloat(p, 1), 0.5f);
+    EXPECT_EQ(probe.deinstantiate(p), FF_SUCCESS);
+
+    // One range query, for any parameter, switches both existing instances.
+    EXPECT_EQ(lib.setFloat(b, Gain, 0.5f), FF_SUCCESS);  // stored as 2.0
+    RangeStruct r{};
+    ASSERT_EQ(lib.range(AudioFft, r), FF_SUCCESS);
+    EXPECT_FLOAT_EQ(lib.getFloat(a, Gain), 1.2f);
+    EXPECT_FLOAT_EQ(lib.getFloat(b, Gain), 2.0f);
+    EXPECT_EQ(lib.setFloat(a, CellSize, 2.0f), FF_SUCCESS);
+    EXPECT_EQ(lib.getFloat(a, CellSize), 3.0f);
+
+    EXPECT_EQ(lib.deinstantiate(a), FF_SUCCESS);
+    EXPECT_EQ(lib.deinstantiate(b), FF_SUCCESS);
+}
+
+}  // namespace
+}  // namespace entrytest

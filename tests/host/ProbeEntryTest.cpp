@@ -1,0 +1,188 @@
+// The probe library: one row of every kind, so the entry's text, file, integer and no-input paths
+// meet real declarations. Ranges are asked for where real units matter.
+#include <cmath>
+#include <string>
+
+#include "EntryHarness.h"
+
+namespace entrytest {
+namespace {
+
+enum ProbeIndex : FFUInt32 {
+    Count = 0,
+    Fixed = 1,
+    Caption = 2,  // the row of no kind before it declared nothing
+    Clip = 3,
+    Blank = 4,
+    Gaps = 5,
+    TintHue = 6,
+    Note = 10,
+    Upside = 11,
+    ProbeCount = 12,
+};
+
+class ProbeEntry : public ::testing::Test {
+protected:
+    static ffglhost::PluginLibrary& lib() {
+        static ffglhost::PluginLibrary library;
+        return library;
+    }
+
+    static void SetUpTestSuite() {
+        if (ensureContext() && !lib().loaded()) {
+            loadInto(lib(), PROBE_LIBRARY);
+        }
+    }
+
+    void SetUp() override {
+        ASSERT_NE(sharedContext(), nullptr);
+        ASSERT_TRUE(lib().loaded());
+        const FFGLViewportStruct vp = viewport();
+        instance = lib().instantiate(vp);
+        ASSERT_NE(instance, nullptr);
+        RangeStruct r{};
+        ASSERT_EQ(lib().range(0, r), FF_SUCCESS);
+    }
+
+    void TearDown() override {
+        if (instance != nullptr) {
+            EXPECT_EQ(lib().deinstantiate(instance), FF_SUCCESS);
+        }
+    }
+
+    std::string display(FFUInt32 index) const { return text(lib().display(instance, index)); }
+
+    FFInstanceID instance = nullptr;
+};
+
+TEST_F(ProbeEntry, EveryKindDeclaresItsParameters) {
+    const struct {
+        const char* name;
+        FFUInt32 type;
+        const char* group;
+        FFUInt32 elements;  // checked for options only
+    } rows[ProbeCount] = {
+        {"Count", FF_TYPE_INTEGER, "Numbers", 0},
+        {"Fixed", FF_TYPE_STANDARD, "Numbers", 0},
+        {"Caption", FF_TYPE_TEXT, "Words", 0},
+        {"Clip", FF_TYPE_FILE, "Words", 0},
+        {"Blank", FF_TYPE_OPTION, "", 1},
+        {"Gaps", FF_TYPE_OPTION, "", 4},
+        {"Tint", FF_TYPE_HUE, "Looks", 0},
+        {"Tint_saturation", FF_TYPE_SATURATION, "Looks", 0},
+        {"Tint_brightness", FF_TYPE_BRIGHTNESS, "Looks", 0},
+        {"Tint_alpha", FF_TYPE_ALPHA, "Looks", 0},
+        {"Note", FF_TYPE_FILE, "", 0},
+        {"Upside", FF_TYPE_STANDARD, "", 0},
+    };
+    ASSERT_EQ(lib().numParameters(), FFUInt32(ProbeCount));
+    for (FFUInt32 i = 0; i < ProbeCount; ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(text(lib().parameterName(i)), rows[i].name);
+        EXPECT_EQ(lib().parameterType(i), rows[i].type);
+        char group[16] = {};
+        EXPECT_EQ(lib().group(i, group, sizeof group - 1), FF_SUCCESS);
+        EXPECT_STREQ(group, rows[i].group);
+        if (rows[i].type == FF_TYPE_OPTION) {
+            EXPECT_EQ(lib().numElements(instance, i), rows[i].elements);
+        }
+    }
+
+    // Labels split at every '|', empty pieces included.
+    EXPECT_EQ(text(lib().elementName(nullptr, Blank, 0)), "");
+    const char* gaps[] = {"a", "", "b", ""};
+    for (FFUInt32 k = 0; k < 4; ++k) {
+        EXPECT_EQ(text(lib().elementName(nullptr, Gaps, k)), gaps[k]);
+        EXPECT_EQ(lib().elementValue(instance, Gaps, k), float(k));
+    }
+
+    const struct {
+        FFUInt32 index;
+        float value;
+    } defaults[] = {
+        {Count, 3.0f},       {Fixed, 0.5f},       {Gaps, 2.0f},        {TintHue, 0.0f},
+        {TintHue + 1, 1.0f}, {TintHue + 2, 1.0f}, {TintHue + 3, 1.0f}, {Upside, 1.5f},
+    };
+    for (const auto& d : defaults) {
+        SCOPED_TRACE(d.index);
+        EXPECT_EQ(lib().defaultFloat(d.index), d.value);
+    }
+    EXPECT_EQ(text(lib().defaultText(Caption)), "hello");
+    EXPECT_EQ(text(lib().defaultText(Clip)), "");
+
+    RangeStruct r{};
+    EXPECT_EQ(lib().range(Count, r), FF_SUCCESS);
+    EXPECT_EQ(r.min, -10.0f);
+    EXPECT_EQ(r.max, 10.0f);
+    EXPECT_EQ(lib().range(Caption, r), FF_SUCCESS);
+    EXPECT_EQ(r.min, 0.0f);
+    EXPECT_EQ(r.max, 1.0f);
+}
+
+TEST_F(ProbeEntry, FileExtensions) {
+    EXPECT_EQ(lib().numFileExtensions(Clip), 1u);
+    EXPECT_EQ(text(lib().fileExtension(Clip, 0)), "mov");
+    EXPECT_EQ(lib().fileExtension(Clip, 1), nullptr);
+    EXPECT_EQ(lib().numFileExtensions(Note), 0u);
+    EXPECT_EQ(lib().fileExtension(Note, 0), nullptr);
+    EXPECT_EQ(lib().numFileExtensions(Caption), 0u);
+    EXPECT_EQ(lib().numFileExtensions(ProbeCount), 0u);
+}
+
+TEST_F(ProbeEntry, GeneratorTakesNoInput) {
+    EXPECT_EQ(lib().caps(FF_CAP_MINIMUM_INPUT_FRAMES), 0u);
+    EXPECT_EQ(lib().caps(FF_CAP_MAXIMUM_INPUT_FRAMES), 0u);
+    EXPECT_EQ(lib().inputStatus(instance, 0), FF_FAIL);
+}
+
+TEST_F(ProbeEntry, TextParametersCopyAndCut) {
+    const std::string longText = std::string(4000, 'a') + std::string(1000, 'b');
+    const struct {
+        FFUInt32 index;
+        const char* sent;
+        std::string kept;
+    } cases[] = {
+        {Caption, "abc", "abc"},
+        {Caption, nullptr, ""},
+        {Caption, longText.c_str(), longText.substr(0, 4096)},
+        {Clip, "/media/clip.mov", "/media/clip.mov"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept.size());
+        EXPECT_EQ(lib().setText(instance, c.index, c.sent), FF_SUCCESS);
+        EXPECT_EQ(text(lib().getText(instance, c.index)), c.kept);
+        EXPECT_EQ(display(c.index), c.kept);
+    }
+    // The host's copy may go away right after the call.
+    std::string transient = "short-lived";
+    EXPECT_EQ(lib().setText(instance, Caption, transient.c_str()), FF_SUCCESS);
+    transient.assign("overwritten");
+    EXPECT_EQ(text(lib().getText(instance, Caption)), "short-lived");
+}
+
+TEST_F(ProbeEntry, IntegersRoundHalfUpAndStayInRange) {
+    const struct {
+        FFUInt32 index;
+        float sent;
+        float stored;
+        const char* shown;
+    } cases[] = {
+        {Count, 2.5f, 3.0f, "3"},
+        {Count, -2.5f, -2.0f, "-2"},
+        {Count, 11.0f, 10.0f, "10"},
+        {Count, -10.4f, -10.0f, "-10"},
+        // A range with min above max ends at max.
+        {Upside, 0.0f, 1.0f, "1.00"},
+        {Upside, 5.0f, 1.0f, "1.00"},
+        {Fixed, 9.0f, 0.5f, "0.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(lib().setFloat(instance, c.index, c.sent), FF_SUCCESS);
+        EXPECT_EQ(lib().getFloat(instance, c.index), c.stored);
+        EXPECT_EQ(display(c.index), c.shown);
+    }
+}
+
+}  // namespace
+}  // namespace entrytest

@@ -1,0 +1,47 @@
+// A plugin library for the entry tests: one table row of every parameter kind (and one of no kind),
+// no video input, no audio buffer. Its effect only hands the frame on.
+#include <iterator>
+
+#include "CFFGLPluginInfo.h"
+#include "FxPlugin.h"
+
+namespace {
+
+constexpr uint32_t kind(fx::ParamKind k) {
+    return uint32_t(k);
+}
+
+const fx::ParamDesc probeParams[] = {
+    {"Count", kind(fx::ParamKind::Integer), 3.0f, -10.0f, 10.0f, "Numbers", nullptr, 0},
+    {"Fixed", kind(fx::ParamKind::Float), 0.5f, 0.5f, 0.5f, "Numbers", nullptr, 0},
+    {"Bogus", 42, 1.0f, 0.0f, 1.0f, "Numbers", nullptr, 0},
+    {"Caption", kind(fx::ParamKind::Text), 0.0f, 0.0f, 0.0f, "Words", "hello", 0},
+    {"Clip", kind(fx::ParamKind::File), 0.0f, 0.0f, 0.0f, "Words", "mov", 0},
+    {"Blank", kind(fx::ParamKind::Option), 0.0f, 0.0f, 0.0f, nullptr, "", 0},
+    {"Gaps", kind(fx::ParamKind::Option), 2.0f, 0.0f, 0.0f, "", "a||b|", 0},
+    {"Tint", kind(fx::ParamKind::Color), 0.0f, 0.0f, 1.0f, "Looks", nullptr, 0xFF0000u},
+    {"Note", kind(fx::ParamKind::File), 0.0f, 0.0f, 0.0f, nullptr, nullptr, 0},
+    {"Upside", kind(fx::ParamKind::Float), 1.5f, 2.0f, 1.0f, nullptr, nullptr, 0},
+};
+
+class Probe : public fx::FxPlugin {
+public:
+    Probe() : fx::FxPlugin(fx::PluginConfig{probeParams, int32_t(std::size(probeParams)), true, false}) {}
+
+    bool BuildGL() override { return true; }
+    void ReleaseGL() override {}
+    void Render(fx::FrameContext& frame) override { DrawPassThrough(frame); }
+};
+
+FFResult createInstance(CFFGLPlugin** instance) {
+    if (instance == nullptr) {
+        return FF_FAIL;
+    }
+    *instance = new Probe();
+    return FF_SUCCESS;
+}
+
+const CFFGLPluginInfo probeInfo(createInstance, "VxPb", "Vexlo ParamProbe", 2, 1, 1, 0, FF_SOURCE,
+                                "Every parameter kind", "Vexlo");
+
+}  // namespace

@@ -1,0 +1,103 @@
+// A context that refuses what the effect needs, injected under the real plugin (GlFaultInjection.h):
+// the float heat field, its framebuffer, one of the three program links, or every error query. The
+// host must get an answer to every frame, the input shown where the effect cannot draw (transparent
+// black when not even the pass-through could be built), no GL error and the promised state, and no
+// GL object left behind once the instance is gone. Faults that strike a single frame pass with it;
+// a failed build stays failed until GL is initialised again.
+#include "GlFaultInjection.h"
+#include "ReliabilityFixture.h"
+
+#include <glad/gl.h>
+
+#include <cstdlib>
+
+namespace reliability {
+namespace {
+
+enum class Shows { Input, Transparent };
+
+int differingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
+    int count = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        for (size_t c = 0; c < 4; ++c) {
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > tolerance) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+class GlFaults : public ReliabilityTest {
+protected:
+    void SetUp() override {
+        ReliabilityTest::SetUp();
+        if (HasFatalFailure()) return;
+        load(EMBERPLATE_PATH);
+    }
+    void TearDown() override {
+        glfault::disarm();
+        ReliabilityTest::TearDown();
+    }
+};
+
+TEST_F(GlFaults, RefusedResourcesFallBackAndLeakNothing) {
+    constexpr int Size = 32;
+    const struct {
+        const char* name;
+        glfault::Fault fault;
+        int nth;
+        Shows shows;
+        // Programs alive while the instance lives, beyond those before it (one: the pass-through).
+        int programs;
+        // The fault costs only the frames it strikes.
+        bool recovers;
+    } cases[] = {
+        {"float heat field refused", glfault::Fault::RefuseFloatTextures, 0, Shows::Input, 3, true},
+        {"heat framebuffer incomplete", glfault::Fault::IncompleteFramebuffers, 0, Shows::Input, 3, true},
+        {"every error query answers an error", glfault::Fault::EndlessErrors, 0, Shows::Input, 3, true},
+        {"pass-through program fails to link", glfault::Fault::FailNthLink, 1, Shows::Transparent, 0, false},
+        {"heat program fails to link", glfault::Fault::FailNthLink, 2, Shows::Input, 1, false},
+        {"display program fails to link", glfault::Fault::FailNthLink, 3, Shows::Input, 1, false},
+    };
+    const host::InputTexture& input = patternInput(Size, Size);
+    const std::vector<uint8_t> picture = patternPixels(Size, Size);
+    const std::vector<uint8_t> transparent(picture.size(), 0);
+    const host::HostFramebuffer& target = byteTarget(Size, Size);
+    const host::GlObjectCounts before = host::countGlObjects();
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        glfault::arm(c.fault, c.nth);
+        host::HostInstance instance(library);
+        ASSERT_TRUE(instance.create(Size, Size));
+        for (int frame = 0; frame < 3; ++frame) {
+            ASSERT_EQ(instance.processFrame(&input, target), FF_SUCCESS) << "frame " << frame;
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame;
+            const std::vector<uint8_t> out = host::readPixelsRgba8(target.framebuffer, 0, 0, Size, Size);
+            EXPECT_EQ(differingPixels(out, c.shows == Shows::Input ? picture : transparent, 1), 0)
+                << "frame " << frame;
+        }
+        EXPECT_EQ(host::countGlObjects().programs, before.programs + c.programs);
+
+        glfault::disarm();
+        ASSERT_EQ(instance.processFrame(&input, target), FF_SUCCESS);
+        const std::vector<uint8_t> out = host::readPixelsRgba8(target.framebuffer, 0, 0, Size, Size);
+        if (c.recovers) {
+            EXPECT_GT(differingPixels(out, picture, 8), Size * Size / 4) << "the effect did not come back";
+        } else {
+            // No second build until GL is initialised again.
+            EXPECT_EQ(differingPixels(out, c.shows == Shows::Input ? picture : transparent, 1), 0);
+        }
+        EXPECT_EQ(instance.destroy(), FF_SUCCESS);
+        EXPECT_EQ(instance.stateProblem(), "");
+        const host::GlObjectCounts after = host::countGlObjects();
+        EXPECT_TRUE(after == before) << describe(before) << " -> " << describe(after);
+    }
+    // Without this the plugin never went through the injected entry points and nothing was shown.
+    EXPECT_GT(glfault::interceptedCalls(), 0);
+}
+
+}  // namespace
+}  // namespace reliability

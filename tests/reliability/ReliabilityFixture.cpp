@@ -1,0 +1,132 @@
+#include "ReliabilityFixture.h"
+
+#include <glad/gl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace reliability {
+
+namespace {
+
+// One context for the whole process: the plugin's GL verdict is per process anyway.
+host::GlContext* sharedContext(std::string& error) {
+    static std::string failure;
+    static std::unique_ptr<host::GlContext> context = host::createGlContext(failure);
+    error = failure;
+    return context.get();
+}
+
+}  // namespace
+
+void ReliabilityTest::SetUp() {
+    std::string error;
+    host::GlContext* context = sharedContext(error);
+    ASSERT_NE(context, nullptr) << error;
+    ASSERT_TRUE(context->makeCurrent());
+}
+
+void ReliabilityTest::TearDown() {
+    for (auto& instance : instances) {
+        if (instance->id() != nullptr) instance->destroy();
+    }
+    instances.clear();
+    for (auto& input : inputs) host::releaseInputTexture(input);
+    inputs.clear();
+    for (auto& target : targets) host::releaseHostFramebuffer(target);
+    targets.clear();
+}
+
+void ReliabilityTest::load(const char* path) {
+    ASSERT_TRUE(library.load(path)) << library.error();
+}
+
+host::HostInstance* ReliabilityTest::instantiate(uint32_t width, uint32_t height) {
+    instances.push_back(std::make_unique<host::HostInstance>(library));
+    return instances.back()->create(width, height) ? instances.back().get() : nullptr;
+}
+
+const host::InputTexture& ReliabilityTest::patternInput(uint32_t width, uint32_t height, uint32_t hardwareWidth,
+                                                        uint32_t hardwareHeight) {
+    const std::vector<uint8_t> texels = patternPixels(width, height);
+    host::InputTexture input;
+    EXPECT_TRUE(host::createInputTexture(input, width, height, texels.data(), hardwareWidth, hardwareHeight));
+    inputs.push_back(input);
+    return inputs.back();
+}
+
+const host::HostFramebuffer& ReliabilityTest::byteTarget(int32_t width, int32_t height) {
+    host::HostFramebuffer target;
+    EXPECT_TRUE(host::createHostFramebuffer(target, width, height));
+    targets.push_back(target);
+    return targets.back();
+}
+
+const host::HostFramebuffer& ReliabilityTest::floatTarget(int32_t width, int32_t height) {
+    host::HostFramebuffer target;
+    glGenTextures(1, &target.texture);
+    glBindTexture(GL_TEXTURE_2D, target.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &target.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    target.width = width;
+    target.height = height;
+    targets.push_back(target);
+    return targets.back();
+}
+
+std::vector<uint8_t> patternPixels(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> texels(size_t(width) * height * 4);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t* t = &texels[(size_t(y) * width + x) * 4];
+            t[0] = static_cast<uint8_t>(40 + (x * 211) / (width > 1 ? width - 1 : 1));
+            t[1] = static_cast<uint8_t>(20 + (y * 200) / (height > 1 ? height - 1 : 1));
+            t[2] = static_cast<uint8_t>((x * 37 + y * 91) % 256);
+            t[3] = 255;
+        }
+    }
+    return texels;
+}
+
+::testing::AssertionResult allFinite(const std::vector<float>& values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (!std::isfinite(values[i])) {
+            return ::testing::AssertionFailure()
+                   << "value " << values[i] << " at pixel " << i / 4 << ", channel " << i % 4;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+size_t residentBytes() {
+    long total = 0;
+    long resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return 0;
+    const int read = std::fscanf(statm, "%ld %ld", &total, &resident);
+    std::fclose(statm);
+    return read == 2 ? static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+std::string describe(const host::GlObjectCounts& c) {
+    std::ostringstream text;
+    text << c.textures << " textures, " << c.framebuffers << " framebuffers, " << c.renderbuffers
+         << " renderbuffers, " << c.buffers << " buffers, " << c.vertexArrays << " vertex arrays, " << c.programs
+         << " programs, " << c.shaders << " shaders";
+    return text.str();
+}
+
+}  // namespace reliability

@@ -1,0 +1,81 @@
+// What the reliability tests share: one GL context per process, the plugin loaded as a host loads it,
+// host objects released at the end of each test, float targets whose read-back shows a NaN, and the
+// process's resident memory.
+#pragma once
+
+#include "GlContext.h"
+#include "HostGl.h"
+#include "HostInstance.h"
+#include "PluginLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace reliability {
+
+// Emberplate's host parameter indices that these tests drive (rows 15 and up sit six places later,
+// after the two colours' four parameters each).
+namespace emberplate {
+constexpr FFUInt32 CellSize = 4;
+constexpr FFUInt32 ColorAHue = 13;
+constexpr FFUInt32 ColorBAlpha = 20;
+constexpr FFUInt32 AudioHeat = 28;
+constexpr FFUInt32 Reset = 31;
+constexpr FFUInt32 AudioFft = 33;
+constexpr FFUInt32 ParameterCount = 34;
+constexpr size_t SpectrumSize = 2048;
+}  // namespace emberplate
+
+class ReliabilityTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void load(const char* path);
+    // A new instance created with a width x height viewport; null when the plugin refuses.
+    host::HostInstance* instantiate(uint32_t width = 16, uint32_t height = 16);
+
+    // An image whose texels all differ, inside a texture of the hardware size (0: the image size).
+    const host::InputTexture& patternInput(uint32_t width, uint32_t height, uint32_t hardwareWidth = 0,
+                                           uint32_t hardwareHeight = 0);
+    const host::HostFramebuffer& byteTarget(int32_t width, int32_t height);
+    // RGBA32F, so that whatever the plugin writes, NaN and infinities included, reads back unchanged.
+    const host::HostFramebuffer& floatTarget(int32_t width, int32_t height);
+
+    ffglhost::PluginLibrary library;
+
+private:
+    std::vector<std::unique_ptr<host::HostInstance>> instances;
+    // Deques: the references handed out stay valid while more are made.
+    std::deque<host::InputTexture> inputs;
+    std::deque<host::HostFramebuffer> targets;
+};
+
+// Texels of patternInput(width, height), rows from the bottom up.
+std::vector<uint8_t> patternPixels(uint32_t width, uint32_t height);
+
+// Every value finite; the message names the first one that is not.
+::testing::AssertionResult allFinite(const std::vector<float>& values);
+
+// Resident memory of this process in bytes, from /proc/self/statm.
+size_t residentBytes();
+
+std::string describe(const host::GlObjectCounts& counts);
+
+// True when the build runs under a sanitizer whose allocator keeps freed memory for a while, so the
+// resident size says nothing about leaks.
+constexpr bool quarantinedAllocator() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+}  // namespace reliability

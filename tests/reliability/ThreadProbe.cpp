@@ -1,0 +1,80 @@
+// A test-only effect for the two-thread test: one parameter of every kind for a second thread to set
+// while frames render, and three observation rows that Render writes and the host reads back as
+// display texts:
+//   "Consumed"  the number of frames in which consumeEvent reported the "Reset" trigger
+//   "Seen"      the trigger count that consumeEvent saw last
+//   "Sane"      1 while every value Render read lay where the parameter model keeps it, else 0 for good
+#include <glad/gl.h>
+
+#include <cmath>
+
+#include "CFFGLPluginInfo.h"
+#include "FxPlugin.h"
+
+namespace {
+
+enum Row : int32_t { Level, Count, Switch, Mode, Reset, Label, Tint, Image, Consumed, Seen, Sane, RowCount };
+
+constexpr uint32_t kind(fx::ParamKind k) {
+    return static_cast<uint32_t>(k);
+}
+
+const fx::ParamDesc rows[RowCount] = {
+    {"Level", kind(fx::ParamKind::Float), 0.5f, 0.0f, 10.0f, "Set", nullptr, 0},
+    {"Count", kind(fx::ParamKind::Integer), 3.0f, 0.0f, 100.0f, "Set", nullptr, 0},
+    {"Switch", kind(fx::ParamKind::Toggle), 0.0f, 0.0f, 1.0f, "Set", nullptr, 0},
+    {"Mode", kind(fx::ParamKind::Option), 0.0f, 0.0f, 0.0f, "Set", "a|b|c", 0},
+    {"Reset", kind(fx::ParamKind::Event), 0.0f, 0.0f, 1.0f, "Set", nullptr, 0},
+    {"Label", kind(fx::ParamKind::Text), 0.0f, 0.0f, 0.0f, "Set", "label", 0},
+    {"Tint", kind(fx::ParamKind::Color), 0.0f, 0.0f, 0.0f, "Set", nullptr, 0x336699},
+    {"Image", kind(fx::ParamKind::File), 0.0f, 0.0f, 0.0f, "Set", "png", 0},
+    {"Consumed", kind(fx::ParamKind::Integer), 0.0f, 0.0f, 1e7f, "Seen", nullptr, 0},
+    {"Seen", kind(fx::ParamKind::Integer), 0.0f, 0.0f, 1e7f, "Seen", nullptr, 0},
+    {"Sane", kind(fx::ParamKind::Toggle), 1.0f, 0.0f, 1.0f, "Seen", nullptr, 0},
+};
+
+bool within(float v, float lo, float hi) {
+    return v >= lo && v <= hi;
+}
+
+class ThreadProbe : public fx::FxPlugin {
+public:
+    ThreadProbe() : fx::FxPlugin(fx::PluginConfig{rows, RowCount, false, true}) {}
+
+    bool BuildGL() override { return true; }
+    void ReleaseGL() override {}
+
+    void Render(fx::FrameContext& frame) override {
+        if (consumeEvent(Reset)) ++consumed;
+        values[Consumed] = static_cast<float>(consumed);
+        values[Seen] = static_cast<float>(eventSeen[Reset]);
+
+        bool sane = within(values[Level], 0.0f, 10.0f) && within(values[Count], 0.0f, 100.0f) &&
+                    values[Count] == std::floor(values[Count]) && (values[Switch] == 0.0f || values[Switch] == 1.0f) &&
+                    values[Mode] >= 0.0f && values[Mode] == std::floor(values[Mode]);
+        const std::array<float, 4> tint = colorParamRgba(Tint);
+        for (const float c : tint) sane = sane && within(c, 0.0f, 1.0f);
+        {
+            std::lock_guard<std::mutex> lock(textLock);
+            sane = sane && texts[Label].size() <= 4096 && texts[Image].size() <= 4096;
+        }
+        sane = sane && within(frame.audioLow, 0.0f, 1.0f) && within(frame.audioBands[31], 0.0f, 1.0f);
+        if (!sane) values[Sane] = 0.0f;
+
+        glClearColor(tint[0], tint[1], tint[2], tint[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+private:
+    int32_t consumed = 0;
+};
+
+FFResult createProbe(CFFGLPlugin** instance) {
+    *instance = new ThreadProbe();
+    return FF_SUCCESS;
+}
+
+const CFFGLPluginInfo info(createProbe, "RThP", "Thread Probe", 2, 1, 1, 0, FF_EFFECT,
+                           "Test effect for parameters set from a second thread", "Vexlo tests");
+
+}  // namespace

@@ -1,0 +1,44 @@
+// Checks the GL state a plugin leaves behind after a host call: the host's framebuffer and viewport
+// given back, and the fixed list of defaults the framework promises to set (program, vertex array,
+// buffers, texture units, blending, tests, colour mask, unpack alignment, no pending error), plus the
+// items of the host contract that a plugin must simply leave alone.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct HostGlState {
+    uint32_t framebuffer = 0;
+    std::array<int32_t, 4> viewport{};
+};
+
+// The framebuffer bound for drawing and the viewport, as the host sets them up before a call.
+HostGlState captureHostGlState();
+
+// Every mismatch as one readable line, e.g. "GL_BLEND is enabled, expected disabled"; empty when all
+// is as promised. The active texture unit is put back after the per-unit queries; a pending GL error
+// is consumed by the check.
+std::vector<std::string> checkGlStateAfterCall(const HostGlState& host);
+
+// GL objects and settings that leave the context far from the defaults before a plugin call, so a
+// check afterwards proves that the plugin reset them: a texture on unit 3 (left active), a program, a
+// vertex array and an array buffer bound, blending on with a subtracting equation and alpha factors,
+// scissor (a 1x1 box), depth test and face culling on, red and blue writes masked, unpack alignment 1.
+// The framebuffer and viewport are not touched: those are the host's to choose.
+struct OddGlState {
+    uint32_t texture = 0;
+    uint32_t program = 0;
+    uint32_t vertexArray = 0;
+    uint32_t buffer = 0;
+
+    bool create();
+    void apply() const;
+    // Restores the defaults itself, then deletes the objects.
+    void release();
+};
+
+}  // namespace host

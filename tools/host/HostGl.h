@@ -1,0 +1,70 @@
+// The host side of the GL objects a plugin call sees: input textures, the framebuffer the plugin draws
+// into, reading pixels back, and a count of live GL objects for leak checks. Every object is released
+// explicitly while the context is current; nothing here has a destructor that calls GL.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace host {
+
+// An RGBA8 input texture as FFGL hosts hand them over: the used image (width x height) fills the
+// lower-left part of a texture of the hardware size, the rest holds a fill colour.
+struct InputTexture {
+    uint32_t texture = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t hardwareWidth = 0;
+    uint32_t hardwareHeight = 0;
+};
+
+using Rgba8 = std::array<uint8_t, 4>;
+
+// Opaque magenta: a plugin that samples outside the used part shows it plainly.
+constexpr Rgba8 OutsideFill = {255, 0, 255, 255};
+
+// pixels: width * height RGBA8 texels, rows from the bottom up (GL order). A hardware size of 0 in
+// either direction means "the used size". False, with the object empty, when the sizes are invalid
+// (zero, or hardware smaller than used) or GL refuses the upload.
+bool createInputTexture(InputTexture& input, uint32_t width, uint32_t height, const uint8_t* pixels,
+                        uint32_t hardwareWidth = 0, uint32_t hardwareHeight = 0, Rgba8 fill = OutsideFill);
+void releaseInputTexture(InputTexture& input);
+
+// The framebuffer the host hands to plugMain as HostFBO: an RGBA8 texture of the given size.
+struct HostFramebuffer {
+    uint32_t framebuffer = 0;
+    uint32_t texture = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Leaves the new framebuffer bound (draw and read) and the viewport covering it, cleared to clear.
+bool createHostFramebuffer(HostFramebuffer& target, int32_t width, int32_t height,
+                           Rgba8 clear = Rgba8{0, 0, 0, 0});
+void releaseHostFramebuffer(HostFramebuffer& target);
+
+// Pixels of a framebuffer's colour attachment 0, rows from the bottom up; the read framebuffer
+// binding is put back afterwards.
+std::vector<uint8_t> readPixelsRgba8(uint32_t framebuffer, int32_t x, int32_t y, int32_t width, int32_t height);
+std::vector<float> readPixelsFloat(uint32_t framebuffer, int32_t x, int32_t y, int32_t width, int32_t height);
+
+// Live GL objects in the current context. Texture, framebuffer and vertex-array names count once
+// they were bound (GL's own rule for glIs*); programs and shaders count from their creation.
+struct GlObjectCounts {
+    int textures = 0;
+    int framebuffers = 0;
+    int renderbuffers = 0;
+    int buffers = 0;
+    int vertexArrays = 0;
+    int programs = 0;
+    int shaders = 0;
+
+    bool operator==(const GlObjectCounts& other) const;
+    bool operator!=(const GlObjectCounts& other) const { return !(*this == other); }
+};
+
+// Scans names 1 to maxName (and beyond, up to the next name the driver would hand out) of every kind.
+GlObjectCounts countGlObjects(uint32_t maxName = 4096);
+
+}  // namespace host
