@@ -2,8 +2,11 @@
 // of the heat simulation pass, the plugMain call's own cost, GL calls and heap allocations per frame,
 // and the parameter path. Prints a table and writes it as JSON.
 //
-//   bench_emberplate [--json=PATH] [--repetitions=N] [--frames=N] [Google Benchmark flags]
+//   bench_emberplate [--json=PATH] [--repetitions=N] [--frames=N] [--effect=PLUGIN]
+//                    [--passthrough=PLUGIN] [Google Benchmark flags]
 //
+// --effect and --passthrough take other builds of the plugins (an earlier build kept for comparison);
+// the passes alone are always those built into this executable.
 // Repetitions of all benchmarks are interleaved at random (unless a flag says otherwise), so a change
 // of load on a shared machine hits the effect and the pass-through alike; every figure is a median.
 #include "BenchEnv.h"
@@ -38,11 +41,17 @@ bool readCount(const char* argument, const char* prefix, int& value) {
 int main(int argc, char** argv) {
     bench::RunPlan plan;
     std::string jsonPath = "bench-results.json";
+    std::string effectPath = EMBERPLATE_PATH;
+    std::string passThroughPath = PASSTHROUGH_PATH;
     bool interleaveGiven = false;
     std::vector<char*> passOn = {argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--json=", 7) == 0) {
             jsonPath = argv[i] + 7;
+        } else if (std::strncmp(argv[i], "--effect=", 9) == 0) {
+            effectPath = argv[i] + 9;
+        } else if (std::strncmp(argv[i], "--passthrough=", 14) == 0) {
+            passThroughPath = argv[i] + 14;
         } else if (!readCount(argv[i], "--repetitions=", plan.repetitions) &&
                    !readCount(argv[i], "--frames=", plan.frames)) {
             interleaveGiven = interleaveGiven || std::strstr(argv[i], "random_interleaving") != nullptr;
@@ -61,7 +70,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, passOn.data())) return 2;
 
     bench::Env& env = bench::Env::get();
-    if (!env.open(EMBERPLATE_PATH, PASSTHROUGH_PATH)) {
+    if (!env.open(effectPath, passThroughPath)) {
         std::fprintf(stderr, "cannot run: %s\n", env.error().c_str());
         return 1;
     }

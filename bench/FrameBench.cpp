@@ -46,8 +46,9 @@ void frameTime(benchmark::State& state, Plugin plugin, FrameSize size) {
 
 // The call alone, without glFinish: the driver only queues work here, except where the plugin makes
 // it wait (reading back a target it has just drawn). The time inside GL calls is taken by the
-// interposer's wrappers, so outside = call - inside is the plugin's and the framework's own code. The
-// wrappers' clock readings are taken back out of both figures (clockReadingSeconds).
+// interposer's wrappers (their own clock readings are taken back out). The plugin's own share is
+// measured apart, on further calls with the driver stubbed out: the wall time between GL calls of a
+// real frame also holds the time that the rasteriser's threads take the shared cores away.
 void callCost(benchmark::State& state, Plugin plugin) {
     Env& env = Env::get();
     Stage* stage = env.stage(plugin, MainSize);
@@ -56,10 +57,11 @@ void callCost(benchmark::State& state, Plugin plugin) {
         return;
     }
     const std::string key = callKey(plugin);
+    const double reading = clockReadingSeconds();
     for (auto _ : state) {
         glFinish();
         resetGlCalls();
-        glTiming.nanos = 0;
+        glTiming.ticks = 0;
         glTiming.on = true;
         startCountingAllocations();
         const Clock::time_point start = Clock::now();
@@ -67,18 +69,31 @@ void callCost(benchmark::State& state, Plugin plugin) {
         const double seconds = secondsSince(start);
         const AllocationCounts allocations = stopCountingAllocations();
         glTiming.on = false;
-        if (result != FF_SUCCESS) {
+        const double calls = double(totalGlCalls());
+        glFinish();
+
+        // First the call right after the frame's glFinish, as a host makes it (caches cold after the
+        // rasteriser's threads ran), then again once code and data are in the cache.
+        glTiming.stubbed = true;
+        uint64_t stubStart = ticks();
+        bool stubsOk = env.frame(*stage) == FF_SUCCESS;
+        const double coldSeconds = double(ticks() - stubStart) / ticksPerSecond();
+        stubsOk = stubsOk && env.frame(*stage) == FF_SUCCESS;
+        stubStart = ticks();
+        stubsOk = stubsOk && env.frame(*stage) == FF_SUCCESS;
+        const double warmSeconds = double(ticks() - stubStart) / ticksPerSecond();
+        glTiming.stubbed = false;
+        if (result != FF_SUCCESS || !stubsOk) {
             state.SkipWithError("frame refused");
             break;
         }
         state.SetIterationTime(seconds);
-        const double calls = double(totalGlCalls());
-        const double reading = clockReadingSeconds();
         const double call = seconds - 2.0 * reading * calls;
-        const double insideGl = double(glTiming.nanos) * 1e-9 - reading * calls;
+        const double insideGl = double(glTiming.ticks) / ticksPerSecond() - reading * calls;
         addSample(key + ".wall", call);
         addSample(key + ".insideGl", insideGl);
-        addSample(key + ".outsideGl", call - insideGl);
+        addSample(key + ".outsideCold", coldSeconds);
+        addSample(key + ".outsideWarm", warmSeconds);
         addSample(key + ".glCalls", calls);
         addSample(key + ".uniformLookups", double(glCallsOf("glGetUniformLocation")));
         addSample(key + ".allocations", double(allocations.outsideGl));

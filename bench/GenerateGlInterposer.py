@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the benchmark's GL interposer: for every entry point in glad's gl.h, an exported C function
 of the GL name that counts the call (and, while timing is on, the time spent in it) and forwards to
-the driver's function. The plugin resolves GL names with dlsym(RTLD_DEFAULT) first, so the executable's
+the driver's function, or, while the driver is stubbed out, answers zero without calling it (the
+queries that a frame needs answered always reach the driver). The plugin resolves GL names with dlsym(RTLD_DEFAULT) first, so the executable's
 exported functions are the ones its glad pointers get."""
 import re
 import sys
@@ -40,11 +41,15 @@ lines += ["#undef %s" % name for _, name in pointers]
 lines += ["", "namespace {", ""]
 lines += ["%s real_%s = nullptr;" % (pfn, name) for pfn, name in pointers]
 lines += ["", "}  // namespace", "", "extern \"C\" {", ""]
+# A frame reads the viewport and drains errors; with the driver stubbed out these still answer.
+always_forwarded = {"glGetIntegerv", "glGetError"}
 for index, (pfn, name) in enumerate(pointers):
     result, params = typedefs[pfn]
     args = ", ".join(argument_names(params))
     lines.append("__attribute__((visibility(\"default\"))) %s %s(%s) {" % (result, name, params if params else "void"))
     lines.append("    bench::GlCallScope scope(%d);" % index)
+    if name not in always_forwarded:
+        lines.append("    if (bench::glTiming.stubbed) return bench::stubResult<%s>();" % result)
     lines.append("    return real_%s(%s);" % (name, args))
     lines.append("}")
 lines += ["", "}  // extern \"C\"", "", "namespace bench {", ""]

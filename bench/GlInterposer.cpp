@@ -24,17 +24,29 @@ bool installGlInterposer() {
     return all;
 }
 
+double ticksPerSecond() {
+    static const double rate = [] {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        const uint64_t first = ticks();
+        while (Clock::now() - start < std::chrono::milliseconds(50)) {
+        }
+        const uint64_t last = ticks();
+        return double(last - first) / std::chrono::duration<double>(Clock::now() - start).count();
+    }();
+    return rate;
+}
+
 double clockReadingSeconds() {
     static const double seconds = [] {
-        using Clock = std::chrono::steady_clock;
         constexpr int Readings = 20000;
         std::vector<double> batches;
         for (int batch = 0; batch < 9; ++batch) {
-            Clock::rep sink = 0;
-            const Clock::time_point start = Clock::now();
-            for (int i = 0; i < Readings; ++i) sink += Clock::now().time_since_epoch().count() & 1;
-            const double spent = std::chrono::duration<double>(Clock::now() - start).count();
-            batches.push_back((spent + double(sink & 0)) / Readings);
+            uint64_t sink = 0;
+            const uint64_t start = ticks();
+            for (int i = 0; i < Readings; ++i) sink += ticks() & 1;
+            const uint64_t spent = ticks() - start - (sink & 0);
+            batches.push_back(double(spent) / ticksPerSecond() / Readings);
         }
         std::sort(batches.begin(), batches.end());
         return batches[batches.size() / 2];

@@ -9,6 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
+
 namespace bench {
 
 struct GlEntry {
@@ -21,10 +25,22 @@ extern const GlEntry glEntries[];
 extern const size_t glEntryCount;
 extern uint64_t glCalls[];
 
+// The wrappers' clock: the time-stamp counter where there is one (a few nanoseconds to read, where a
+// system clock reading costs tens), else the steady clock. In ticks; ticksPerSecond converts.
+inline uint64_t ticks() {
+#if defined(__x86_64__)
+    return __rdtsc();
+#else
+    return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+#endif
+}
+double ticksPerSecond();
+
 struct GlTiming {
     bool on = false;        // measure the time spent inside GL calls
-    int64_t nanos = 0;      // accumulated while on
+    uint64_t ticks = 0;     // accumulated while on
     bool insideGl = false;  // a GL call is running (driver allocations are told apart by this)
+    bool stubbed = false;   // the driver is not called; every GL call but the few queries answers 0
 };
 extern GlTiming glTiming;
 
@@ -32,30 +48,37 @@ extern GlTiming glTiming;
 // loads its entry points. False when a function that the plugin resolves cannot be found.
 bool installGlInterposer();
 
-// The cost of one clock reading, measured once: each timed GL call adds two readings to the frame
-// call and about one to the time counted inside GL, so the figures are corrected by it.
+// The cost of one clock reading in seconds, measured once: each timed GL call adds two readings to
+// the frame call and about one to the time counted inside GL, so the figures are corrected by it.
 double clockReadingSeconds();
 
 void resetGlCalls();
 uint64_t totalGlCalls();
 uint64_t glCallsOf(const char* name);
 
+template <typename Result>
+inline Result stubResult() {
+    return Result{};
+}
+template <>
+inline void stubResult<void>() {}
+
 class GlCallScope {
 public:
     explicit GlCallScope(size_t index) {
         ++glCalls[index];
         glTiming.insideGl = true;
-        if (glTiming.on) start = std::chrono::steady_clock::now();
+        if (glTiming.on) start = ticks();
     }
     ~GlCallScope() {
-        if (glTiming.on) glTiming.nanos += (std::chrono::steady_clock::now() - start).count();
+        if (glTiming.on) glTiming.ticks += ticks() - start;
         glTiming.insideGl = false;
     }
     GlCallScope(const GlCallScope&) = delete;
     GlCallScope& operator=(const GlCallScope&) = delete;
 
 private:
-    std::chrono::steady_clock::time_point start{};
+    uint64_t start = 0;
 };
 
 }  // namespace bench

@@ -1,8 +1,9 @@
 // Each of the effect's two passes on its own, at 1920x1080 with the default parameters: the host
 // cannot see inside a plugMain call, so the passes are built here from the same embedded shader texts
 // that the plugin compiles, on the same driver, with the uniforms that the renderer sets for the
-// default parameters. Several draws go between two glFinish calls, so the figure is the pass's own
-// cost and not the wait for an idle pipeline; the heat pass alone is then compared with the frame.
+// default parameters. The small heat pass is drawn several times between two glFinish calls, so its
+// figure is the pass's own cost and not the wait for an idle pipeline; it is then compared with the
+// effect's whole frame.
 #include "Benchmarks.h"
 
 #include "BenchEnv.h"
@@ -34,7 +35,8 @@ using Clock = std::chrono::steady_clock;
 using emberplate::Row;
 
 constexpr int HeatDrawsPerSample = 16;
-constexpr int DisplayDrawsPerSample = 2;
+// One draw per sample: the rasteriser drops a full-screen opaque draw that the next one covers.
+constexpr int DisplayDrawsPerSample = 1;
 constexpr float FrameStep = 1.0f / 60.0f;
 
 float byDefault(Row row) {

@@ -3,6 +3,7 @@
 #include "BenchEnv.h"
 #include "CellGrid.h"
 #include "EmberplateParams.h"
+#include "GlInterposer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -45,13 +46,15 @@ const char* verdict(bool met) {
 }
 
 struct CallFigures {
-    double wallUs, insideGlUs, outsideGlUs, glCalls, uniformLookups, allocations, driverAllocations;
+    double wallUs, insideGlUs, outsideColdUs, outsideWarmUs, glCalls, uniformLookups, allocations,
+        driverAllocations;
 };
 
 CallFigures callFigures(Plugin plugin) {
     const std::string key = callKey(plugin);
     return {median(key + ".wall") * 1e6,         median(key + ".insideGl") * 1e6,
-            median(key + ".outsideGl") * 1e6,    median(key + ".glCalls"),
+            median(key + ".outsideCold") * 1e6,  median(key + ".outsideWarm") * 1e6,
+            median(key + ".glCalls"),
             median(key + ".uniformLookups"),     median(key + ".allocations"),
             median(key + ".driverAllocations")};
 }
@@ -121,8 +124,9 @@ bool summarise(const RunPlan& plan, const std::string& jsonPath) {
     const Stage* passStage = env.stage(Plugin::PassThrough, MainSize);
     std::printf("  %-32s %12.1f %12.1f\n", "call, us", effect.wallUs, pass.wallUs);
     std::printf("  %-32s %12.1f %12.1f\n", "inside GL calls, us", effect.insideGlUs, pass.insideGlUs);
-    std::printf("  %-32s %12.1f %12.1f   (target < %.0f: %s)\n", "outside the GL driver, us", effect.outsideGlUs,
-                pass.outsideGlUs, TargetOutsideGlUs, verdict(effect.outsideGlUs < TargetOutsideGlUs));
+    std::printf("  %-32s %12.1f %12.1f\n", "outside the driver, cold, us", effect.outsideColdUs, pass.outsideColdUs);
+    std::printf("  %-32s %12.1f %12.1f   (target < %.0f: %s)\n", "outside the driver, warm, us", effect.outsideWarmUs,
+                pass.outsideWarmUs, TargetOutsideGlUs, verdict(effect.outsideWarmUs < TargetOutsideGlUs));
     std::printf("  %-32s %12.0f %12.0f\n", "GL calls", effect.glCalls, pass.glCalls);
     std::printf("  %-32s %12.0f %12.0f\n", "uniform-name queries (worst)", worst(callKey(Plugin::Effect) + ".uniformLookups"),
                 worst(callKey(Plugin::PassThrough) + ".uniformLookups"));
@@ -138,6 +142,10 @@ bool summarise(const RunPlan& plan, const std::string& jsonPath) {
                     (unsigned long long)passStage->first.uniformLookups,
                     (unsigned long long)passStage->first.allocations);
     }
+    std::printf("  (inside GL: the wrappers' clock readings, %.1f ns apiece, taken out; outside: the call with\n"
+                "   every GL call but glGetIntegerv and glGetError stubbed out, right after the frame's glFinish\n"
+                "   (cold) and as the third call in a row (warm))\n",
+                clockReadingSeconds() * 1e9);
     std::printf("  allocation counter sees the plugin: %s (%llu allocations at instantiation)\n",
                 env.instantiateAllocations() > 0 ? "yes" : "NO", (unsigned long long)env.instantiateAllocations());
     json << "  \"plugMain\": {\n";
@@ -147,7 +155,9 @@ bool summarise(const RunPlan& plan, const std::string& jsonPath) {
         const std::string key = callKey(plugin);
         const Stage* stage = env.stage(plugin, MainSize);
         json << (firstPlugin ? "" : ",\n") << "    \"" << pluginLabel(plugin) << "\": {\"callUs\": " << number(f.wallUs, 2)
-             << ", \"insideGlUs\": " << number(f.insideGlUs, 2) << ", \"outsideGlUs\": " << number(f.outsideGlUs, 2)
+             << ", \"insideGlUs\": " << number(f.insideGlUs, 2)
+             << ", \"outsideDriverColdUs\": " << number(f.outsideColdUs, 2)
+             << ", \"outsideDriverWarmUs\": " << number(f.outsideWarmUs, 2)
              << ", \"glCalls\": " << number(f.glCalls, 0)
              << ", \"uniformLookupsWorst\": " << number(worst(key + ".uniformLookups"), 0)
              << ", \"allocationsWorst\": " << number(worst(key + ".allocations"), 0)
@@ -160,7 +170,8 @@ bool summarise(const RunPlan& plan, const std::string& jsonPath) {
         json << "}";
         firstPlugin = false;
     }
-    json << "\n  },\n  \"allocationsAtInstantiate\": " << env.instantiateAllocations() << ",\n";
+    json << "\n  },\n  \"clockReadingNs\": " << number(clockReadingSeconds() * 1e9, 2)
+         << ",\n  \"allocationsAtInstantiate\": " << env.instantiateAllocations() << ",\n";
 
     const double setNs = median(SetFloatKey) * 1e9;
     const double getNs = median(GetFloatKey) * 1e9;

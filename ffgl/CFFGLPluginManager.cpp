@@ -89,7 +89,7 @@ bool CFFGLPluginManager::SetParamElementValue(FFUInt32 index, FFUInt32 element, 
     return true;
 }
 
-const float* CFFGLPluginManager::GetParamElementValues(FFUInt32 index, FFUInt32& count) const {
+const RelaxedFloat* CFFGLPluginManager::GetParamElementValues(FFUInt32 index, FFUInt32& count) const {
     const ParamRecord* p = find(index);
     if (p == nullptr) {
         count = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FFGL.h"
+#include "RelaxedFloat.h"
 
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ public:
     bool GetParamElementValue(FFUInt32 index, FFUInt32 element, float& value) const;
     bool SetParamElementValue(FFUInt32 index, FFUInt32 element, float value);
     // The element values of a parameter in element order, or null with count 0 without a parameter.
-    const float* GetParamElementValues(FFUInt32 index, FFUInt32& count) const;
+    const RelaxedFloat* GetParamElementValues(FFUInt32 index, FFUInt32& count) const;
     FFUInt32 GetNumFileParamExtensions(FFUInt32 index) const;  // 0 without a file parameter
     const char* GetFileParamExtension(FFUInt32 index, FFUInt32 extension) const;  // null when out of range
 
@@ -67,7 +68,8 @@ private:
         RangeStruct range{0.0f, 1.0f};
         std::string group;
         std::vector<std::string> elementNames;
-        std::vector<float> elementValues;
+        // Written by the host (code 37) while the render thread reads them.
+        std::vector<RelaxedFloat> elementValues;
         std::vector<std::string> fileExtensions;
     };
 

@@ -111,10 +111,11 @@ FFMixed frame(ByteReader& in, FFInstanceID id, Session& session) {
 
     FFGLTextureStruct* textures[2] = {(shape & 0x04) != 0 ? nullptr : &texture, &texture};
     ProcessOpenGLStruct record{};
-    record.numInputTextures = (shape & 0x40) != 0 ? in.u32() : (shape >> 3) % 3;
+    // Never more than the array holds: a count beyond it would be the harness's own overrun.
+    record.numInputTextures = (shape >> 3) % 3;
     record.inputTextures = (shape & 0x02) != 0 ? nullptr : textures;
     // Mostly the framebuffer the host bound; sometimes the default one or a name that is no framebuffer.
-    const uint8_t fbo = (shape >> 4) & 0x03;
+    const uint8_t fbo = in.u8() & 0x03;
     const bool ownTarget = fbo < 2;
     record.HostFBO = ownTarget ? targetFramebuffer() : fbo == 2 ? 0 : in.u32();
 

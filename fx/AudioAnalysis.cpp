@@ -27,15 +27,15 @@ size_t atMost(size_t v, size_t limit) {
 }
 
 // Mean magnitude over [first, end); the caller guarantees first < end <= count.
-float meanOf(const float* bins, size_t first, size_t end) {
+template <typename Bin>
+float meanOf(const Bin* bins, size_t first, size_t end) {
     double sum = 0.0;
-    for (size_t i = first; i < end; ++i) sum += std::fabs(bins[i]);
+    for (size_t i = first; i < end; ++i) sum += std::fabs(static_cast<float>(bins[i]));
     return static_cast<float>(sum / static_cast<double>(end - first));
 }
 
-}  // namespace
-
-void analyseSpectrum(const float* bins, size_t count, FrameContext& frame) {
+template <typename Bin>
+void analyse(const Bin* bins, size_t count, FrameContext& frame) {
     if (bins == nullptr || count <= 1) return;
 
     frame.audioLow = clampLevel(lowGain * meanOf(bins, lowFirst, atMost(count, lowEnd)));
@@ -60,6 +60,16 @@ void analyseSpectrum(const float* bins, size_t count, FrameContext& frame) {
         frame.audioBands[b] = clampLevel(level * (gain + gain));
     }
     frame.hasAudio = true;
+}
+
+}  // namespace
+
+void analyseSpectrum(const float* bins, size_t count, FrameContext& frame) {
+    analyse(bins, count, frame);
+}
+
+void analyseSpectrum(const RelaxedFloat* bins, size_t count, FrameContext& frame) {
+    analyse(bins, count, frame);
 }
 
 }  // namespace fx

@@ -4,11 +4,15 @@
 
 #include <cstddef>
 
+#include "RelaxedFloat.h"
+
 namespace fx {
 
 struct FrameContext;
 
 // Fills audioLow, audioMid, audioHigh, audioBands and hasAudio of the frame from count bins.
 void analyseSpectrum(const float* bins, size_t count, FrameContext& frame);
+// The same for the bins as the parameter model keeps them, which the host may write meanwhile.
+void analyseSpectrum(const RelaxedFloat* bins, size_t count, FrameContext& frame);
 
 }  // namespace fx

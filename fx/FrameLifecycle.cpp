@@ -126,7 +126,7 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* record) {
 
     if (audioParam >= 0 && HasParam(static_cast<FFUInt32>(audioParam))) {
         FFUInt32 count = 0;
-        const float* bins = GetParamElementValues(static_cast<FFUInt32>(audioParam), count);
+        const RelaxedFloat* bins = GetParamElementValues(static_cast<FFUInt32>(audioParam), count);
         analyseSpectrum(bins, count, frame);
     }
 

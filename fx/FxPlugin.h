@@ -54,8 +54,9 @@ protected:
     // Parameter model.
     PluginConfig config;
     std::vector<HostParamRef> hostMap;
-    std::vector<float> values;
-    std::vector<float> colors;
+    // Set by the host, possibly from another thread, while Render reads them.
+    std::vector<RelaxedFloat> values;
+    std::vector<RelaxedFloat> colors;
     std::vector<std::string> texts;
     std::unique_ptr<std::atomic<int32_t>[]> eventCounts;
     std::vector<int32_t> eventSeen;

@@ -211,7 +211,7 @@ FFResult FxPlugin::SetFloatParameter(FFUInt32 index, float x) {
         return FF_FAIL;
     }
     const ParamDesc& d = config.params[ref.row];
-    float& value = values[size_t(ref.row)];
+    RelaxedFloat& value = values[size_t(ref.row)];
     switch (ParamKind(d.kind)) {
         case ParamKind::Float:
         case ParamKind::Integer:
@@ -330,8 +330,8 @@ std::array<float, 4> FxPlugin::colorParamRgba(int32_t row) const {
     if (row < 0 || row >= config.paramCount) {
         return {0.0f, 0.0f, 0.0f, 0.0f};
     }
-    const float* c = &colors[4 * size_t(row)];
-    const float h = c[0], s = c[1], v = c[2];
+    const RelaxedFloat* c = &colors[4 * size_t(row)];
+    const float h = c[0], s = c[1], v = c[2], a = c[3];
     const float h6 = (h - std::floor(h)) * 6.0f;
     const float i = std::floor(h6);
     const float f = h6 - i;
@@ -340,17 +340,17 @@ std::array<float, 4> FxPlugin::colorParamRgba(int32_t row) const {
     const float t = v * (1.0f - s * (1.0f - f));
     switch (int(i) % 6) {
         case 0:
-            return {v, t, p, c[3]};
+            return {v, t, p, a};
         case 1:
-            return {q, v, p, c[3]};
+            return {q, v, p, a};
         case 2:
-            return {p, v, t, c[3]};
+            return {p, v, t, a};
         case 3:
-            return {p, q, v, c[3]};
+            return {p, q, v, a};
         case 4:
-            return {t, p, v, c[3]};
+            return {t, p, v, a};
         default:
-            return {v, p, q, c[3]};
+            return {v, p, q, a};
     }
 }
 

@@ -4,7 +4,7 @@
 # the build directory; a crashing input is written there too and fails the script.
 #   scripts/fuzz.sh                 60 seconds
 #   scripts/fuzz.sh --seconds 900   a longer run
-#   scripts/fuzz.sh --merge         also fold the scratch corpus into fuzz/corpus (kept minimal)
+#   scripts/fuzz.sh --merge         also add the scratch corpus's inputs that reach new code to fuzz/corpus
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,13 +33,14 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 "$build/plugmain_fuzzer" "$build/corpus" fuzz/corpus \
-    -max_total_time="$seconds" -timeout=30 -max_len=1024 -rss_limit_mb=4096 \
+    -max_total_time="$seconds" -timeout=30 -max_len=1024 -len_control=0 -rss_limit_mb=4096 \
     -artifact_prefix="$build/artifacts/" -print_final_stats=1
 
 if [ "$merge" -eq 1 ]; then
+    # Edges only, not hit counts: a few inputs per new branch keep the kept corpus small.
+    rm -rf "$build/merged"
     mkdir -p "$build/merged"
-    "$build/plugmain_fuzzer" -merge=1 "$build/merged" fuzz/corpus "$build/corpus" -max_len=1024
-    rm -f fuzz/corpus/*
+    "$build/plugmain_fuzzer" -merge=1 -use_counters=0 "$build/merged" fuzz/corpus "$build/corpus" -max_len=1024
     cp "$build/merged"/* fuzz/corpus/
     echo "fuzz.sh: fuzz/corpus now holds $(ls fuzz/corpus | wc -l) inputs"
 fi

@@ -4,6 +4,8 @@
 #   scripts/install-deps.sh            build, tests, render command
 #   scripts/install-deps.sh windows    also the mingw-w64 cross compiler, Wine and Xvfb
 #   scripts/install-deps.sh fuzz       also clang and its sanitizer runtimes
+# Optional and never installed here: python3-skimage, whose astronaut photograph scripts/look.sh and
+# scripts/demo.sh --all render; without it they use the built-in scene or skip the photo.
 set -euo pipefail
 
 packages=(

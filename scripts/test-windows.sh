@@ -16,7 +16,8 @@ root=$(pwd)
 scripts/install-deps.sh windows
 jobs=$(nproc)
 win="$root/build-win"
-lin="$root/build-windows-linux"
+# The Linux reference build: scripts/test.sh passes its own build directory so nothing is built twice.
+lin=${VEXLO_LINUX_BUILD:-"$root/build-windows-linux"}
 maxDiff=1
 maxMean=0.02
 
@@ -31,7 +32,7 @@ echo "== cross-build for Windows x64: $win"
 cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" "${common[@]}" >/dev/null
 cmake --build "$win" -j"$jobs" --target VexloEmberplate ffgl-hostcheck
 echo "== Linux build of the same plugin and host, for the reference frames: $lin"
-cmake -S . -B "$lin" "${common[@]}" >/dev/null
+[ -f "$lin/CMakeCache.txt" ] || cmake -S . -B "$lin" "${common[@]}" >/dev/null
 cmake --build "$lin" -j"$jobs" --target VexloEmberplate ffgl-hostcheck
 dll="$win/host/VexloEmberplate.dll"
 exe="$win/tools/hostcheck/ffgl-hostcheck.exe"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the plain build, then the same tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Installs missing Debian packages first.
+# Builds everything and runs every test: the plain build, the same tests built with AddressSanitizer
+# and UndefinedBehaviorSanitizer, the Windows DLL under Wine, a bounded fuzzing run of plugMain and
+# the two-thread test under ThreadSanitizer. Installs missing Debian packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,5 +22,14 @@ echo "== build and test with ASan+UBSan: $(pwd)/build-asan"
 # Mesa keeps process-lifetime allocations that LeakSanitizer would report as leaks of ours.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVEXLO_SANITIZE=ON
+
+echo "== Windows DLL under Wine"
+VEXLO_LINUX_BUILD="$(pwd)/build" scripts/test-windows.sh
+
+echo "== fuzz plugMain for 60 s (clang, libFuzzer, ASan+UBSan): $(pwd)/build-fuzz"
+scripts/fuzz.sh --seconds 60
+
+echo "== parameters from a second thread under ThreadSanitizer: $(pwd)/build-tsan"
+scripts/tsan.sh
 
 echo "== all tests passed"

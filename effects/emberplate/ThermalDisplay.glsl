@@ -3,8 +3,9 @@
 //
 // Cost: a software rasteriser runs every side of every branch for every pixel, whatever its
 // condition, so this pass avoids alternatives instead of skipping them. Options pick data (palette
-// stops, glyph segments) rather than code, and the mark direction is the slope turned by the cell's
-// angle rather than an angle taken apart again.
+// stops, glyph segments) rather than code, the mark direction is the slope turned by the cell's angle
+// rather than an angle taken apart again, and two gathers give the cell, its neighbours and the
+// filtered heat at once.
 uniform sampler2D uHeatTex;
 uniform sampler2D uSrc;
 uniform vec4 uSrcP;   // max u, max v, source mix, opacity
@@ -35,13 +36,22 @@ const vec3 STOPS[36] = vec3[36](
     vec3(0.0, 0.02, 0.0), vec3(0.0, 0.2, 0.02), vec3(0.05, 0.5, 0.08),
     vec3(0.2, 0.85, 0.2), vec3(0.6, 1.0, 0.55), vec3(0.9, 1.0, 0.9));
 
-// The ramp through six stops from STOPS[first] at h = 0, 0.2, ... 1. Only the two stops around h
-// matter: every step below them has mixed all the way to its stop, every step above not at all.
-vec3 ramp(float h, int first) {
+// Stop j of ramp r. Chosen by comparisons with constant stops, not by an index that varies per
+// pixel: the software rasteriser loads an indexed stop for every pixel separately, at several times
+// the cost of the selects.
+vec3 stop(int r, int j) {
+    return r == 0 ? STOPS[j] : r == 1 ? STOPS[6 + j] : r == 2 ? STOPS[12 + j]
+         : r == 3 ? STOPS[18 + j] : r == 4 ? STOPS[24 + j] : STOPS[30 + j];
+}
+
+// Ramp r through its six stops at h = 0, 0.2, ... 1.
+vec3 ramp(float h, int r) {
     float x = clamp(h, 0.0, 1.0) * 5.0;
-    float k = min(floor(x), 4.0);
-    int i = first + int(k);
-    return mix(STOPS[i], STOPS[i + 1], x - k);
+    vec3 c = mix(stop(r, 0), stop(r, 1), clamp(x, 0.0, 1.0));
+    c = mix(c, stop(r, 2), clamp(x - 1.0, 0.0, 1.0));
+    c = mix(c, stop(r, 3), clamp(x - 2.0, 0.0, 1.0));
+    c = mix(c, stop(r, 4), clamp(x - 3.0, 0.0, 1.0));
+    return mix(c, stop(r, 5), clamp(x - 4.0, 0.0, 1.0));
 }
 
 vec3 palette(float h) {
@@ -55,7 +65,7 @@ vec3 palette(float h) {
     bool upper = h >= 0.55;
     int r = p == 0 ? (upper ? 1 : 0) : (p == 1 ? 2 : clamp(p, 3, 5));
     float x = p == 0 ? (upper ? (h - 0.55) / 0.45 : min(h / 0.55, 1.0)) : h;
-    vec3 c = ramp(x, r * 6);
+    vec3 c = ramp(x, r);
 
     vec3 rainbow = h < 0.03 ? vec3(0.02) : hsv2rgb(vec3(0.72 * (1.0 - h), 0.95, 0.35 + 0.65 * h));
     c = p == 2 ? rainbow : c;
@@ -70,6 +80,16 @@ float sdSeg(vec2 p, vec2 a, vec2 b) {
     return length(pa - ba * t);
 }
 
+// A gather's four texels as the cell, its neighbour along x towards s, its neighbour along y towards
+// s and the diagonal one, for a gather whose footprint holds the cell and lies towards s (+-1 per
+// axis). Gather order: (u0,v1), (u1,v1), (u1,v0), (u0,v0).
+vec4 around(vec4 g, vec2 s) {
+    vec2 cellRow = s.y > 0.0 ? g.wz : g.xy;
+    vec2 otherRow = s.y > 0.0 ? g.xy : g.wz;
+    return s.x > 0.0 ? vec4(cellRow.x, cellRow.y, otherRow.x, otherRow.y)
+                     : vec4(cellRow.y, cellRow.x, otherRow.y, otherRow.x);
+}
+
 void main() {
     vec2 P = vUV * uView;
     float cs = uCell.x;
@@ -78,15 +98,19 @@ void main() {
     vec2 f = gp - ci - 0.5;
     vec2 ic = clamp(ci, vec2(0.0), uGrid - 1.0);
 
-    // The cell and its four neighbours in two gathers of 2 by 2 texels, one at the cell's lower left
-    // corner and one at its upper right; clamping to the edge repeats the border cells, as the
-    // neighbours' clamped indices do. Gather order: (u0,v1), (u1,v1), (u1,v0), (u0,v0).
-    vec4 lowerLeft = textureGather(uHeatTex, ic / uGrid, 0);
-    vec4 upperRight = textureGather(uHeatTex, (ic + 1.0) / uGrid, 0);
-    float raw = upperRight.w;
+    // The cell, its four neighbours and the texels that the linear filter mixes for Smooth, from two
+    // gathers of 2 by 2 texels: one on the corner of the cell's quarter that holds the pixel (the
+    // filter's own footprint) and one on the opposite corner. Clamping to the edge repeats the border
+    // cells, as the neighbours' clamped indices and the filter do.
+    vec2 side = step(0.0, f) * 2.0 - 1.0;
+    vec4 near = around(textureGather(uHeatTex, (ic + 0.5 + 0.5 * side) / uGrid, 0), side);
+    vec4 far = around(textureGather(uHeatTex, (ic + 0.5 - 0.5 * side) / uGrid, 0), -side);
+    float raw = near.x;
 
     float h = raw;
-    if (uCell.w > 0.001) h = mix(h, texture(uHeatTex, gp / uGrid).r, uCell.w);
+    vec2 w = abs(f);
+    float filtered = mix(mix(near.x, near.y, w.x), mix(near.z, near.w, w.x), w.y);
+    if (uCell.w > 0.001) h = mix(h, filtered, uCell.w);
     h = clamp(h, 0.0, 1.0);
 
     vec3 col = palette(h);
@@ -103,8 +127,8 @@ void main() {
     int gt = int(uGlyph.x + 0.5);
     if (gt < 3 && hot > 0.0 && cs >= 5.0) {
         // Raw neighbour heats: the slope of a saturated field still points somewhere.
-        float hx = upperRight.z - lowerLeft.x;
-        float hy = upperRight.x - lowerLeft.z;
+        float hx = (near.y - far.y) * side.x;
+        float hy = (near.z - far.z) * side.y;
         float len = length(vec2(hx, hy));
         // The heat's direction turned by up to +-0.6 radians per cell; flat cells point anywhere.
         float turn = (h21(ci) - 0.5) * 1.2 + (len <= 0.004 ? h21(ci + 3.0) * 6.2831853 : 0.0);

@@ -115,10 +115,10 @@ TEST(PluginManager, ElementValuesStayWithinTheirParameter) {
     EXPECT_FALSE(d.SetParamElementValue(9, 0, 1.0f));
 
     FFUInt32 count = 0;
-    const float* values = d.GetParamElementValues(4, count);
+    const RelaxedFloat* values = d.GetParamElementValues(4, count);
     ASSERT_NE(values, nullptr);
     ASSERT_EQ(count, 4u);
-    EXPECT_TRUE(std::isnan(values[0]));  // the host's numbers are kept as sent
+    EXPECT_TRUE(std::isnan(values[0].load()));  // the host's numbers are kept as sent
     EXPECT_EQ(values[1], 0.0f);
     EXPECT_EQ(values[3], 0.75f);
 }

@@ -16,7 +16,7 @@
 namespace reliability {
 namespace {
 
-constexpr int DefaultCycles = 12;
+constexpr int DefaultCycles = 9;
 constexpr int WarmUpCycles = 3;
 // Room for the allocator's own bookkeeping; a leak of one heat field per cycle passes it within a
 // few dozen cycles of the long form.

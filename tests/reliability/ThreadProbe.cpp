@@ -49,9 +49,10 @@ public:
         values[Consumed] = static_cast<float>(consumed);
         values[Seen] = static_cast<float>(eventSeen[Reset]);
 
-        bool sane = within(values[Level], 0.0f, 10.0f) && within(values[Count], 0.0f, 100.0f) &&
-                    values[Count] == std::floor(values[Count]) && (values[Switch] == 0.0f || values[Switch] == 1.0f) &&
-                    values[Mode] >= 0.0f && values[Mode] == std::floor(values[Mode]);
+        // Each value read once: the setter may change it between two reads.
+        const float level = values[Level], count = values[Count], toggle = values[Switch], mode = values[Mode];
+        bool sane = within(level, 0.0f, 10.0f) && within(count, 0.0f, 100.0f) && count == std::floor(count) &&
+                    (toggle == 0.0f || toggle == 1.0f) && mode >= 0.0f && mode == std::floor(mode);
         const std::array<float, 4> tint = colorParamRgba(Tint);
         for (const float c : tint) sane = sane && within(c, 0.0f, 1.0f);
         {

@@ -1,4 +1,5 @@
 // The built ffgl-render on the built plugin, run as a user runs it, at small sizes and few frames.
+#include "Background.h"
 #include "ChildProcess.h"
 #include "ContactSheet.h"
 #include "ImageIO.h"
@@ -192,6 +193,40 @@ TEST_F(RenderCommand, ContactSheetHasOneTilePerChoice) {
     SheetLayout gridLayout = sheetLayout(6, 2, 3, 16, 12);
     EXPECT_EQ(grid.width, gridLayout.width);
     EXPECT_EQ(grid.height, gridLayout.height);
+}
+
+TEST_F(RenderCommand, CheckerBackgroundShowsThroughTheColdGaps) {
+    // A single frame carries only the picture's own heat, so two runs draw the same thing.
+    const std::vector<std::string> cold = {"--set", "Transparent Cold=on", "--frames", "1"};
+    Image plain = renderStill(cold, picture, "plain.png");
+    std::vector<std::string> checkered = cold;
+    checkered.insert(checkered.end(), {"--background", "checker"});
+    Image over = renderStill(checkered, picture, "checker.png");
+    ASSERT_EQ(over.rgba.size(), plain.rgba.size());
+
+    int clear = 0, light = 0, dark = 0, worst = 0;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x) {
+            const uint8_t* p = plain.pixel(x, y);
+            const uint8_t* o = over.pixel(x, y);
+            EXPECT_EQ(o[3], 255) << x << "," << y;
+            // What the plain PNG holds, laid over the checkerboard by hand; the PNG's straight alpha
+            // rounds half-covered edges a little on the way through.
+            const uint8_t grey = ((x / checkerSquare + y / checkerSquare) & 1) ? checkerDark : checkerLight;
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(o[c]) - std::min(255, int(p[c]) + (grey * (255 - p[3]) + 127) / 255)));
+            if (p[3] == 0) {
+                ++clear;
+                EXPECT_EQ((std::vector<int>{o[0], o[1], o[2]}), (std::vector<int>{grey, grey, grey})) << x << "," << y;
+                light += grey == checkerLight;
+                dark += grey == checkerDark;
+            }
+        }
+    EXPECT_LE(worst, 2);
+    EXPECT_GT(clear, plain.width * plain.height / 10) << "the cold parts are not transparent";
+    EXPECT_GT(light, 0);
+    EXPECT_GT(dark, 0);
+    EXPECT_LT(clear, plain.width * plain.height) << "nothing is hot";
 }
 
 TEST_F(RenderCommand, BadInputEndsWithOneClearMessageAndNoOutput) {

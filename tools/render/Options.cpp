@@ -102,6 +102,10 @@ RenderOptions parseOptions(const std::vector<std::string>& args, const std::stri
             o.sheetX = next();
         } else if (arg == "--sheet-y") {
             o.sheetY = next();
+        } else if (arg == "--background") {
+            const std::string text = next();
+            if (!parseBackground(text, o.background))
+                throw UsageError("--background: '" + text + "' is not none, black, checker or #RRGGBB");
         } else if (arg == "--size") {
             parseSize(next(), o.width, o.height);
         } else if (arg == "--fps") {
@@ -150,6 +154,11 @@ std::string usageText(const std::string& defaultPlugin) {
            "  --sheet NAME[=v1,v2,...]  contact sheet: one tile per choice of an option (or toggle), or per\n"
            "                            listed value; every tile is its own plugin instance\n"
            "  --sheet-y NAME[=v1,...]   a second axis: rows of the sheet\n"
+           "  --background MODE         what the plugin's output is shown over. none (default): PNGs keep\n"
+           "                            its alpha; videos and GIFs, which have none, show it over black.\n"
+           "                            black, checker (grey squares of 8 pixels, to see transparency)\n"
+           "                            or #RRGGBB: every output, each sheet tile included, is that\n"
+           "                            composite and opaque\n"
            "\n"
            "Plugin and parameters:\n"
            "  --plugin PATH             the FFGL library (default " + defaultPlugin + ")\n"

@@ -1,6 +1,8 @@
 // The render command's command line: what to load, what to feed it, what to write.
 #pragma once
 
+#include "Background.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@ struct RenderOptions {
     std::vector<std::string> sets;      // "Name=Value", applied in order
     std::string sheetX;                 // contact sheet: one tile per value
     std::string sheetY;                 // second axis: one row per value
+    Background background;              // what every output shows the plugin's output over
     int width = 0;                      // 0: the input's size (the scene's default for no input)
     int height = 0;
     double fps = 30.0;

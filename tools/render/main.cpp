@@ -1,6 +1,7 @@
 // ffgl-render: runs an FFGL 2.x effect plugin on pictures, clips and sound as a real host would, in
 // real time, and writes what it drew.
 #include "AudioSpectrum.h"
+#include "Background.h"
 #include "ContactSheet.h"
 #include "InputSource.h"
 #include "Options.h"
@@ -135,6 +136,14 @@ int run(const render::RenderOptions& options) {
         render::Image inputFrame;
         render::Image sheet;
         std::vector<const render::Image*> tileImages(renderer.tileCount());
+        // Each tile is laid over the background on its own, so the checkerboard lines up with every
+        // tile's corner and the sheet's gaps and captions stay as they are.
+        std::vector<render::Image> shown(options.background.active() ? renderer.tileCount() : 0);
+        auto tileImage = [&](size_t i) -> const render::Image& {
+            if (!options.background.active()) return renderer.tile(i);
+            render::composite(options.background, renderer.tile(i), shown[i]);
+            return shown[i];
+        };
         using Clock = std::chrono::steady_clock;
         const Clock::time_point start = Clock::now();
         const Clock::duration period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.fps));
@@ -155,11 +164,12 @@ int run(const render::RenderOptions& options) {
             const std::vector<float>* bins = spectrum ? &spectrum->at(*clip, seconds) : nullptr;
             renderer.renderFrame(k, seconds, static_cast<float>(options.bpm), inputFrame, changed, bins,
                                  fft ? fft->index : 0);
-            const render::Image* frame = &renderer.tile(0);
+            const render::Image* frame = &sheet;
             if (layout) {
-                for (size_t i = 0; i < tileImages.size(); ++i) tileImages[i] = &renderer.tile(i);
+                for (size_t i = 0; i < tileImages.size(); ++i) tileImages[i] = &tileImage(i);
                 render::composeSheet(*layout, tileImages, tiles.captions, sheet);
-                frame = &sheet;
+            } else {
+                frame = &tileImage(0);
             }
             for (auto& sink : sinks) sink->write(*frame);
             ++done;
