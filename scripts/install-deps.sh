@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config git ca-certificates binutils
     python3-glad glslang-tools
-    libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
+    libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
     libgtest-dev libbenchmark-dev
     libstb-dev libsndfile1-dev libfftw3-dev ffmpeg
 )
