@@ -158,10 +158,14 @@ void main() {
     float cold = 1.0 - smoothstep(uDots.y, uDots.y + 0.06, h);
     float dotv = clamp(0.5 - (length(f) - 0.11) * cs, 0.0, 1.0) * cold * uDots.x;
 
-    vec3 outc = col * cov;
+    // Opaque output draws the gaps as black, so the colour carries the coverage. With Transparent
+    // Cold the alpha carries it instead: scaling the colour by it too would premultiply every cell
+    // edge twice and ring each cell with a dark fringe over a light background.
+    bool clearCold = uPal.w > 0.5;
+    vec3 outc = clearCold ? col : col * cov;
     outc = mix(outc, max(outc, vec3(0.34, 0.36, 0.42)), dotv);
 
-    float a = uPal.w > 0.5 ? clamp(max((1.0 - cold) * cov, dotv), 0.0, 1.0) : 1.0;
+    float a = clearCold ? clamp(max((1.0 - cold) * cov, dotv), 0.0, 1.0) : 1.0;
 
     vec4 src = texture(uSrc, vUV * uSrcP.xy);
     vec4 res = vec4(outc * a, a);

@@ -43,8 +43,13 @@ Rgba modelPixel(float heat, const Look& look, float fx, float fy, float cell) {
     const float cold = 1.0f - smoothstep(look.dotLevel, look.dotLevel + 0.06f, h);
     const float dot = clamp01(0.5f - (std::sqrt(fx * fx + fy * fy) - 0.11f) * cell) * cold * look.dots;
     const Rgb dotGrey = {0.34f, 0.36f, 0.42f};
+    // Opaque output carries the coverage in the colour (black gaps); with Transparent Cold only the
+    // alpha carries it, so a cell edge is the cell's colour at partial alpha, not a darker one.
+    const float colourCoverage = look.transparentCold ? 1.0f : cov;
     Rgb outc{};
-    for (int k = 0; k < 3; ++k) outc[k] = mixf(col[k] * cov, std::max(col[k] * cov, dotGrey[k]), dot);
+    for (int k = 0; k < 3; ++k) {
+        outc[k] = mixf(col[k] * colourCoverage, std::max(col[k] * colourCoverage, dotGrey[k]), dot);
+    }
     const float a = look.transparentCold ? clamp01(std::max((1.0f - cold) * cov, dot)) : 1.0f;
     return {outc[0] * a, outc[1] * a, outc[2] * a, a};
 }

@@ -240,7 +240,7 @@ TEST_F(PictureTest, DotsAndTransparentCold) {
         {"no dots on hot cells", White, 0.1f, 1.0f, false},
         {"cold cells transparent but their dots", Black, 0.1f, 1.0f, true},
         {"cold cells without dots vanish", Black, 0.1f, 0.0f, true},
-        {"hot cells opaque, gaps transparent", White, 0.4f, 1.0f, true},
+        {"hot cells opaque, gaps transparent, edges the cell colour at partial alpha", White, 0.4f, 1.0f, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
