@@ -1,100 +1,37 @@
 // Frames allocate nothing on the heap once the first one is drawn. This executable replaces the
-// global operator new; the plugin library, loaded with dlopen, binds its operator new to the
-// executable's exported one, so allocations inside the plugin are counted as well (the first test
-// proves that the counter really sees them).
+// global operator new (CountingNew.cpp); the plugin library, loaded with dlopen, binds its operator
+// new to the executable's exported one, so allocations inside the plugin are counted as well (the
+// first test proves that the counter really sees them).
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "CountingNew.h"
 #include "FramesFixture.h"
 
 namespace {
 
-std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 
-void* allocate(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
+void countAllocation() {
+    allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
-void* allocateAligned(std::size_t size, std::align_val_t alignment) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t align = static_cast<std::size_t>(alignment);
-    const std::size_t rounded = (size + align - 1) / align * align;
-    if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded)) return p;
-    throw std::bad_alloc();
-}
-
-// Counts the heap allocations made while it lives.
+// Counts the heap allocations made while it lives, on every thread.
 class AllocationCount {
 public:
     AllocationCount() {
         allocations = 0;
-        counting = true;
+        vexlo::test::observeAllocations(countAllocation);
     }
-    ~AllocationCount() { counting = false; }
+    ~AllocationCount() { vexlo::test::observeAllocations(nullptr); }
     long stop() {
-        counting = false;
+        vexlo::test::observeAllocations(nullptr);
         return allocations.load();
     }
 };
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return allocateAligned(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return allocateAligned(size, alignment);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace frames {
 namespace {

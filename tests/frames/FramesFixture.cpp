@@ -1,6 +1,5 @@
 #include "FramesFixture.h"
 
-#include <glad/gl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,51 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 extern char** environ;
 
 namespace frames {
-
-namespace {
-
-// One context for the whole process: drivers keep per-process state (and the plugin's GL verdict is
-// per process anyway), so making more would test nothing more.
-host::GlContext* sharedContext(std::string& error) {
-    static std::string failure;
-    static std::unique_ptr<host::GlContext> context = host::createGlContext(failure);
-    error = failure;
-    return context.get();
-}
-
-}  // namespace
-
-void FramesTest::SetUp() {
-    std::string error;
-    host::GlContext* context = sharedContext(error);
-    ASSERT_NE(context, nullptr) << error;
-    ASSERT_TRUE(context->makeCurrent());
-}
-
-void FramesTest::TearDown() {
-    for (auto& instance : instances) {
-        if (instance->id() != nullptr) instance->destroy();
-    }
-    instances.clear();
-    for (auto& input : inputs) host::releaseInputTexture(input);
-    inputs.clear();
-    for (auto& target : targets) host::releaseHostFramebuffer(target);
-    targets.clear();
-}
-
-void FramesTest::load(const char* path) {
-    ASSERT_TRUE(library.load(path)) << library.error();
-}
-
-host::HostInstance* FramesTest::instantiate(uint32_t width, uint32_t height) {
-    instances.push_back(std::make_unique<host::HostInstance>(library));
-    return instances.back()->create(width, height) ? instances.back().get() : nullptr;
-}
 
 const host::InputTexture& FramesTest::solidInput(uint32_t width, uint32_t height, host::Rgba8 colour,
                                                  uint32_t hardwareWidth, uint32_t hardwareHeight) {
@@ -60,23 +18,20 @@ const host::InputTexture& FramesTest::solidInput(uint32_t width, uint32_t height
     for (size_t i = 0; i < texels.size(); ++i) texels[i] = colour[i % 4];
     host::InputTexture input;
     EXPECT_TRUE(host::createInputTexture(input, width, height, texels.data(), hardwareWidth, hardwareHeight));
-    inputs.push_back(input);
-    return inputs.back();
+    return keep(input);
 }
 
 const host::InputTexture& FramesTest::patternInput(uint32_t width, uint32_t height) {
     const std::vector<uint8_t> texels = patternPixels(width, height);
     host::InputTexture input;
     EXPECT_TRUE(host::createInputTexture(input, width, height, texels.data()));
-    inputs.push_back(input);
-    return inputs.back();
+    return keep(input);
 }
 
 const host::HostFramebuffer& FramesTest::framebuffer(int32_t width, int32_t height, host::Rgba8 clear) {
     host::HostFramebuffer target;
     EXPECT_TRUE(host::createHostFramebuffer(target, width, height, clear));
-    targets.push_back(target);
-    return targets.back();
+    return keep(target);
 }
 
 std::vector<uint8_t> FramesTest::pixels(const host::HostFramebuffer& target) const {

@@ -1,33 +1,22 @@
-// What the frame and instance tests share: one GL context per test process, plugin libraries loaded
-// the way a host loads them, input textures and host framebuffers released at the end of each test,
-// pixel comparisons, and re-running one test of this executable in a child process with a changed
-// environment (for driver settings that must be in place before the first context exists).
+// What the frame and instance tests share beyond the plugin fixture: inputs of one colour or of a
+// pattern, host framebuffers cleared to a colour, pixel comparisons, and re-running one test of this
+// executable in a child process with a changed environment (for driver settings that must be in place
+// before the first context exists).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "GlContext.h"
 #include "HostGl.h"
-#include "HostInstance.h"
-#include "PluginLibrary.h"
+#include "PluginTest.h"
 
 namespace frames {
 
-class FramesTest : public ::testing::Test {
+class FramesTest : public vexlo::test::PluginTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    // Loads the library; fails the test when it cannot.
-    void load(const char* path);
-    // A new instance of the loaded library, created with a width x height viewport; null on refusal.
-    host::HostInstance* instantiate(uint32_t width = 16, uint32_t height = 16);
-
     // An input of width x height texels of one colour, inside a texture of the hardware size.
     const host::InputTexture& solidInput(uint32_t width, uint32_t height, host::Rgba8 colour,
                                          uint32_t hardwareWidth = 0, uint32_t hardwareHeight = 0);
@@ -36,13 +25,6 @@ protected:
     const host::HostFramebuffer& framebuffer(int32_t width, int32_t height, host::Rgba8 clear);
 
     std::vector<uint8_t> pixels(const host::HostFramebuffer& target) const;
-
-    ffglhost::PluginLibrary library;
-
-private:
-    std::vector<std::unique_ptr<host::HostInstance>> instances;
-    std::vector<host::InputTexture> inputs;
-    std::vector<host::HostFramebuffer> targets;
 };
 
 // Texels of patternInput(width, height), rows from the bottom up.

@@ -9,59 +9,18 @@
 
 namespace reliability {
 
-namespace {
-
-// One context for the whole process: the plugin's GL verdict is per process anyway.
-host::GlContext* sharedContext(std::string& error) {
-    static std::string failure;
-    static std::unique_ptr<host::GlContext> context = host::createGlContext(failure);
-    error = failure;
-    return context.get();
-}
-
-}  // namespace
-
-void ReliabilityTest::SetUp() {
-    std::string error;
-    host::GlContext* context = sharedContext(error);
-    ASSERT_NE(context, nullptr) << error;
-    ASSERT_TRUE(context->makeCurrent());
-}
-
-void ReliabilityTest::TearDown() {
-    for (auto& instance : instances) {
-        if (instance->id() != nullptr) instance->destroy();
-    }
-    instances.clear();
-    for (auto& input : inputs) host::releaseInputTexture(input);
-    inputs.clear();
-    for (auto& target : targets) host::releaseHostFramebuffer(target);
-    targets.clear();
-}
-
-void ReliabilityTest::load(const char* path) {
-    ASSERT_TRUE(library.load(path)) << library.error();
-}
-
-host::HostInstance* ReliabilityTest::instantiate(uint32_t width, uint32_t height) {
-    instances.push_back(std::make_unique<host::HostInstance>(library));
-    return instances.back()->create(width, height) ? instances.back().get() : nullptr;
-}
-
 const host::InputTexture& ReliabilityTest::patternInput(uint32_t width, uint32_t height, uint32_t hardwareWidth,
                                                         uint32_t hardwareHeight) {
     const std::vector<uint8_t> texels = patternPixels(width, height);
     host::InputTexture input;
     EXPECT_TRUE(host::createInputTexture(input, width, height, texels.data(), hardwareWidth, hardwareHeight));
-    inputs.push_back(input);
-    return inputs.back();
+    return keep(input);
 }
 
 const host::HostFramebuffer& ReliabilityTest::byteTarget(int32_t width, int32_t height) {
     host::HostFramebuffer target;
     EXPECT_TRUE(host::createHostFramebuffer(target, width, height));
-    targets.push_back(target);
-    return targets.back();
+    return keep(target);
 }
 
 const host::HostFramebuffer& ReliabilityTest::floatTarget(int32_t width, int32_t height) {
@@ -83,8 +42,7 @@ const host::HostFramebuffer& ReliabilityTest::floatTarget(int32_t width, int32_t
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     target.width = width;
     target.height = height;
-    targets.push_back(target);
-    return targets.back();
+    return keep(target);
 }
 
 std::vector<uint8_t> patternPixels(uint32_t width, uint32_t height) {

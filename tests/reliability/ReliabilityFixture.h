@@ -1,19 +1,14 @@
-// What the reliability tests share: one GL context per process, the plugin loaded as a host loads it,
-// host objects released at the end of each test, float targets whose read-back shows a NaN, and the
-// process's resident memory.
+// What the reliability tests share beyond the plugin fixture: pattern inputs, float targets whose
+// read-back shows a NaN, and the process's resident memory.
 #pragma once
 
-#include "GlContext.h"
 #include "HostGl.h"
-#include "HostInstance.h"
-#include "PluginLibrary.h"
+#include "PluginTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,29 +27,14 @@ constexpr FFUInt32 ParameterCount = 34;
 constexpr size_t SpectrumSize = 2048;
 }  // namespace emberplate
 
-class ReliabilityTest : public ::testing::Test {
+class ReliabilityTest : public vexlo::test::PluginTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    void load(const char* path);
-    // A new instance created with a width x height viewport; null when the plugin refuses.
-    host::HostInstance* instantiate(uint32_t width = 16, uint32_t height = 16);
-
     // An image whose texels all differ, inside a texture of the hardware size (0: the image size).
     const host::InputTexture& patternInput(uint32_t width, uint32_t height, uint32_t hardwareWidth = 0,
                                            uint32_t hardwareHeight = 0);
     const host::HostFramebuffer& byteTarget(int32_t width, int32_t height);
     // RGBA32F, so that whatever the plugin writes, NaN and infinities included, reads back unchanged.
     const host::HostFramebuffer& floatTarget(int32_t width, int32_t height);
-
-    ffglhost::PluginLibrary library;
-
-private:
-    std::vector<std::unique_ptr<host::HostInstance>> instances;
-    // Deques: the references handed out stay valid while more are made.
-    std::deque<host::InputTexture> inputs;
-    std::deque<host::HostFramebuffer> targets;
 };
 
 // Texels of patternInput(width, height), rows from the bottom up.

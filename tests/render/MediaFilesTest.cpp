@@ -1,12 +1,12 @@
 #include "ImageIO.h"
 #include "InputSource.h"
 #include "OutputSink.h"
+#include "ScratchDirTest.h"
 #include "VideoPipe.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -17,29 +17,10 @@ namespace render {
 namespace {
 
 // Each test gets an empty directory; everything left in it is listed by entries().
-class MediaFiles : public ::testing::Test {
+class MediaFiles : public ScratchDirTest {
 protected:
-    std::string dir;
+    MediaFiles() : ScratchDirTest("render-media-") {}
 
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "render-media-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        for (const std::string& name : entries()) std::remove((dir + "/" + name).c_str());
-        ::rmdir(dir.c_str());
-    }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        if (DIR* d = ::opendir(dir.c_str())) {
-            while (dirent* e = ::readdir(d))
-                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-            ::closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     static Image gradient(int w, int h, int phase) {
         Image img;
         img.resize(w, h);

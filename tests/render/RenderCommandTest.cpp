@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "ContactSheet.h"
 #include "ImageIO.h"
+#include "ScratchDirTest.h"
 #include "VideoPipe.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,31 +66,17 @@ Image crop(const Image& src, int x0, int y0, int w, int h) {
     return out;
 }
 
-class RenderCommand : public ::testing::Test {
+class RenderCommand : public ScratchDirTest {
 protected:
-    std::string dir;
     std::string picture;
 
+    RenderCommand() : ScratchDirTest("render-cmd-") {}
+
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "render-cmd-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ScratchDirTest::SetUp();
+        if (HasFatalFailure()) return;
         picture = dir + "/warm.png";
         writePng(picture, warmPicture(64, 64));
-    }
-    void TearDown() override {
-        for (const std::string& name : entries()) std::remove((dir + "/" + name).c_str());
-        ::rmdir(dir.c_str());
-    }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        if (DIR* d = ::opendir(dir.c_str())) {
-            while (dirent* e = ::readdir(d))
-                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-            ::closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
     }
     // An orange disc and a yellow bar on a dark blue ground: plenty of heat, plenty of cold.
     static Image warmPicture(int w, int h) {

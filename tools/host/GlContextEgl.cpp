@@ -117,21 +117,6 @@ SharedDisplay& sharedDisplay() {
     return instance;
 }
 
-struct ContextRequest {
-    EGLint major;
-    EGLint minor;
-    const char* label;
-};
-
-// 4.1 core is what FFGL hosts give plugins. A driver told to report an older version refuses that
-// request; the next ones still give the loader tests a context of the reported version.
-constexpr ContextRequest Requests[] = {
-    {4, 1, "4.1 core"},
-    {3, 3, "3.3 core"},
-    {3, 2, "3.2 core"},
-    {0, 0, "driver default"},
-};
-
 class EglContext final : public GlContext {
 public:
     EglContext(EGLDisplay display, EGLContext context, std::string description)
@@ -195,7 +180,7 @@ std::unique_ptr<GlContext> createPlatformContext(GLADloadfunc& resolver, std::st
     }
 
     std::string tried;
-    for (const ContextRequest& request : Requests) {
+    for (const ContextRequest& request : ContextRequests) {
         const EGLint versioned[] = {EGL_CONTEXT_MAJOR_VERSION,
                                     request.major,
                                     EGL_CONTEXT_MINOR_VERSION,

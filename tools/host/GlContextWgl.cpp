@@ -133,21 +133,6 @@ CreateContextAttribs findCreateContextAttribs(HDC dc, std::string& error) {
     return found;
 }
 
-struct ContextRequest {
-    int major;
-    int minor;
-    const char* label;
-};
-
-// 4.1 core is what FFGL hosts give plugins. A driver told to report an older version refuses that
-// request; the next ones still give the loader checks a context of the reported version.
-constexpr ContextRequest Requests[] = {
-    {4, 1, "4.1 core"},
-    {3, 3, "3.3 core"},
-    {3, 2, "3.2 core"},
-    {0, 0, "driver default"},
-};
-
 class WglContext final : public GlContext {
 public:
     WglContext(Surface surface, HGLRC context, std::string description)
@@ -204,7 +189,7 @@ std::unique_ptr<GlContext> createPlatformContext(GLADloadfunc& resolver, std::st
     }
 
     std::string tried;
-    for (const ContextRequest& request : Requests) {
+    for (const ContextRequest& request : ContextRequests) {
         const int versioned[] = {WglContextMajorVersion,
                                  request.major,
                                  WglContextMinorVersion,
