@@ -13,7 +13,8 @@ text = open(header, encoding="utf-8").read()
 typedefs = {}
 for m in re.finditer(r"^typedef (.+?) \(GLAD_API_PTR \*(PFNGL\w+PROC)\)\((.*?)\);$", text, re.M):
     typedefs[m.group(2)] = (m.group(1).strip(), m.group(3).strip())
-pointers = re.findall(r"^GLAD_API_CALL (PFNGL\w+PROC) glad_(gl\w+);$", text, re.M)
+# Each entry point is declared as "<linkage macro> PFNGL...PROC glad_gl...;".
+pointers = re.findall(r"^\w+ (PFNGL\w+PROC) glad_(gl\w+);$", text, re.M)
 if not pointers:
     sys.exit("no glad entry points found in " + header)
 
