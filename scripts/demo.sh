@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the plugin and the render command, then renders the effect on the built-in scene: a short
+# Builds everything (plugin, headless host, render command, tests), then renders the effect on the built-in scene: a short
 # clip (MP4 and GIF, with a beat driving "Audio Heat") and a contact sheet of every palette and cell
 # shape. Prints where it wrote them.
 #   scripts/demo.sh            the scene clip and the contact sheet
@@ -19,7 +19,7 @@ done
 
 scripts/install-deps.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target ffgl-render VexloEmberplate >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
 render="$build/tools/render/ffgl-render"
 out="$build/demo"
 mkdir -p "$out"
