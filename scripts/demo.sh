@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (plugin, headless host, render command, tests), then renders the effect on the
 # built-in scene: a short clip (MP4 and GIF, with a beat driving "Audio Heat") and a contact sheet
-# of every palette and cell
-# shape. Prints where it wrote them.
+# of every palette and cell shape. Prints where it wrote them.
 #   scripts/demo.sh            the scene clip and the contact sheet
 #   scripts/demo.sh --all      also the examples on a photo and on a video with sound
 # BUILD_DIR (default: build) is the build directory; the results go to $BUILD_DIR/demo.
