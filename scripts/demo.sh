@@ -17,7 +17,7 @@ for arg in "$@"; do
     esac
 done
 
-scripts/install-deps.sh
+if [ "$all" = yes ]; then scripts/install-deps.sh examples; else scripts/install-deps.sh; fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 render="$build/tools/render/ffgl-render"

@@ -4,8 +4,8 @@
 #   scripts/install-deps.sh            build, tests, render command
 #   scripts/install-deps.sh windows    also the mingw-w64 cross compiler, Wine and Xvfb
 #   scripts/install-deps.sh fuzz       also clang and its sanitizer runtimes
-# Optional and never installed here: python3-skimage, whose astronaut photograph scripts/look.sh and
-# scripts/demo.sh --all render; without it they use the built-in scene or skip the photo.
+#   scripts/install-deps.sh examples   also the public-domain photo (python3-skimage) and video
+#                                      (opencv-doc) that scripts/demo.sh --all and scripts/look.sh use
 set -euo pipefail
 
 packages=(
@@ -19,7 +19,8 @@ for set in "$@"; do
     case "$set" in
         windows) packages+=(g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth) ;;
         fuzz) packages+=(clang libclang-rt-14-dev) ;;
-        *) echo "install-deps: unknown set '$set' (known: windows, fuzz)" >&2; exit 2 ;;
+        examples) packages+=(python3-skimage opencv-doc) ;;
+        *) echo "install-deps: unknown set '$set' (known: windows, fuzz, examples)" >&2; exit 2 ;;
     esac
 done
 

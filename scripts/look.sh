@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 [ $# -eq 0 ] || { echo "look: takes no arguments" >&2; exit 2; }
 
-scripts/install-deps.sh
+scripts/install-deps.sh examples
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target ffgl-render VexloEmberplate >/dev/null
