@@ -56,7 +56,7 @@ if [ "$all" = yes ]; then
 fi
 
 echo
-echo "Results are in $out. More to try:"
+echo "Results are in $(cd "$out" && pwd). More to try:"
 echo "  $render --list"
 echo "  $render /usr/lib/python3/dist-packages/skimage/data/astronaut.png --set Palette=Iron -o astronaut.mp4"
 echo "  $render /usr/share/doc/opencv-doc/examples/data/vtest.avi --audio $out/beat.wav \\"
