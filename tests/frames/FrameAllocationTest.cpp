@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CountingNew.h"
+#include "FrameProbeLayout.h"
 #include "FramesFixture.h"
 
 namespace {
@@ -36,8 +37,6 @@ public:
 namespace frames {
 namespace {
 
-constexpr FFUInt32 probeMode = 0;
-constexpr FFUInt32 probeBuildFails = 1;
 constexpr int measuredFrames = 200;
 
 // The frames are driven straight through plugMain with a record built once: the host's own checks
@@ -88,12 +87,12 @@ TEST_F(FrameAllocations, ProbeFramesAllocateNothing) {
     const struct {
         const char* name;
         float mode;
-    } cases[] = {{"effect renders", 0.0f}, {"pass-through after a failed build", float(probeBuildFails)}};
+    } cases[] = {{"effect renders", 0.0f}, {"pass-through after a failed build", float(probe::BuildFails)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         host::HostInstance* instance = instantiate(32, 32);
         ASSERT_NE(instance, nullptr);
-        ASSERT_EQ(instance->setFloat(probeMode, c.mode), FF_SUCCESS);
+        ASSERT_EQ(instance->setFloat(probe::Mode, c.mode), FF_SUCCESS);
         EXPECT_EQ(measure(*instance, input, 32, 32), 0);
     }
 }

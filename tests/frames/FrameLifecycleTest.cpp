@@ -7,26 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "FrameProbeLayout.h"
 #include "FramesFixture.h"
 
 namespace frames {
 namespace {
 
-// Host parameter indices of the probe effect (tests/frames/FrameProbe.cpp).
-enum ProbeParam : FFUInt32 {
-    Mode,
-    ThrowOnFrame,
-    Builds,
-    Releases,
-    Renders,
-    FrameIndex,
-    MaxU,
-    MaxV,
-    AudioLow,
-    Restart,
-    AudioFft
-};
-enum ProbeMode { Draw = 0, BuildFails = 1, BuildThrows = 2, ReleaseThrows = 3 };
+using namespace probe;
+using ProbeMode = probe::ModeValue;
 
 constexpr host::Rgba8 green = {0, 255, 0, 255};
 constexpr host::Rgba8 blue = {0, 0, 255, 255};
@@ -51,7 +39,7 @@ protected:
     }
 };
 
-int counter(const host::HostInstance& instance, ProbeParam param) {
+int counter(const host::HostInstance& instance, probe::Row param) {
     const std::string text = instance.display(param);
     return text.empty() ? -1 : std::stoi(text);
 }

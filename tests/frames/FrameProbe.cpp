@@ -16,26 +16,13 @@
 #include <stdexcept>
 
 #include "CFFGLPluginInfo.h"
+#include "FrameProbeLayout.h"
 #include "FxPlugin.h"
 #include "GlTexture.h"
 
 namespace {
 
-enum Row : int32_t {
-    Mode,
-    ThrowOnFrame,
-    Builds,
-    Releases,
-    Renders,
-    FrameIndex,
-    MaxU,
-    MaxV,
-    AudioLow,
-    Restart,
-    RowCount
-};
-
-enum ModeValue { Draw = 0, BuildFails = 1, BuildThrows = 2, ReleaseThrows = 3 };
+using namespace probe;
 
 constexpr uint32_t optionKind = uint32_t(fx::ParamKind::Option);
 constexpr uint32_t integerKind = uint32_t(fx::ParamKind::Integer);
