@@ -1,13 +1,13 @@
 #include "BenchEnv.h"
 
-#include "AllocCounter.h"
-#include "GlInterposer.h"
-
 #include <glad/gl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "AllocCounter.h"
+#include "GlInterposer.h"
 
 namespace bench {
 namespace {
@@ -102,14 +102,15 @@ Stage* Env::stage(Plugin plugin, const FrameSize& size) {
     startCountingAllocations();
     const bool created = s.instance.create(uint32_t(size.width), uint32_t(size.height));
     const AllocationCounts atCreate = stopCountingAllocations();
-    if (plugin == Plugin::Effect && allocationsAtInstantiate == 0) allocationsAtInstantiate = atCreate.outsideGl;
+    if (plugin == Plugin::Effect && allocationsAtInstantiate == 0)
+        allocationsAtInstantiate = atCreate.outsideGl;
     if (!created || !host::createHostFramebuffer(s.output, size.width, size.height)) {
         host::releaseHostFramebuffer(s.output);
         s.instance.destroy();
         return nullptr;
     }
-    s.texture = FFGLTextureStruct{picture->width, picture->height, picture->hardwareWidth, picture->hardwareHeight,
-                                  picture->texture};
+    s.texture = FFGLTextureStruct{picture->width, picture->height, picture->hardwareWidth,
+                                  picture->hardwareHeight, picture->texture};
     s.record.numInputTextures = 1;
     s.record.inputTextures = s.textures;
     s.record.HostFBO = s.output.framebuffer;

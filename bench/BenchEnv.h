@@ -3,17 +3,17 @@
 // output framebuffer, and the per-sample store from which the summary takes its medians.
 #pragma once
 
-#include "FFGL.h"
-#include "GlContext.h"
-#include "HostGl.h"
-#include "HostInstance.h"
-#include "PluginLibrary.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "FFGL.h"
+#include "GlContext.h"
+#include "HostGl.h"
+#include "HostInstance.h"
+#include "PluginLibrary.h"
 
 namespace bench {
 

@@ -9,10 +9,6 @@
 // the passes alone are always those built into this executable.
 // Repetitions of all benchmarks are interleaved at random (unless a flag says otherwise), so a change
 // of load on a shared machine hits the effect and the pass-through alike; every figure is a median.
-#include "BenchEnv.h"
-#include "Benchmarks.h"
-#include "Summary.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,6 +16,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "BenchEnv.h"
+#include "Benchmarks.h"
+#include "Summary.h"
 
 namespace {
 

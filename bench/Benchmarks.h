@@ -1,9 +1,9 @@
 // The benchmark groups of the run and the keys under which they store their samples.
 #pragma once
 
-#include "BenchEnv.h"
-
 #include <string>
+
+#include "BenchEnv.h"
 
 namespace bench {
 

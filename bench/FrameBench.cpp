@@ -1,17 +1,16 @@
 // Whole frames through plugMain: the frame time of the effect and of the pass-through at each size
 // (glFinish inside the timed span, so the GL work counts), and what one call of code 17 costs the
 // host's thread outside the GL driver, with its GL calls and heap allocations.
-#include "Benchmarks.h"
-
-#include "AllocCounter.h"
-#include "BenchEnv.h"
-#include "GlInterposer.h"
-
 #include <benchmark/benchmark.h>
 #include <glad/gl.h>
 
 #include <chrono>
 #include <string>
+
+#include "AllocCounter.h"
+#include "BenchEnv.h"
+#include "Benchmarks.h"
+#include "GlInterposer.h"
 
 namespace bench {
 namespace {
@@ -115,7 +114,9 @@ std::string callKey(Plugin plugin) {
 void registerFrameBenchmarks(const RunPlan& plan) {
     for (const FrameSize& size : FrameSizes) {
         // Fewer frames where each takes long; the repetitions add up to the median's sample.
-        const int frames = size.width > 2000 ? plan.frames / 3 : size.width < 1500 ? plan.frames * 3 / 2 : plan.frames;
+        const int frames = size.width > 2000   ? plan.frames / 3
+                           : size.width < 1500 ? plan.frames * 3 / 2
+                                               : plan.frames;
         for (const Plugin plugin : {Plugin::Effect, Plugin::PassThrough}) {
             benchmark::RegisterBenchmark(frameKey(plugin, size).c_str(), frameTime, plugin, size)
                 ->Iterations(frames < 2 ? 2 : frames)

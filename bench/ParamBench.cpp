@@ -3,18 +3,17 @@
 // audio analysis that each frame runs on that spectrum. The analysis is the framework's own function,
 // linked into this executable from the same sources, because a frame's share of it cannot be told
 // apart from the rest of the frame through plugMain.
-#include "Benchmarks.h"
-
-#include "AudioAnalysis.h"
-#include "BenchEnv.h"
-#include "EmberplateParams.h"
-#include "FrameContext.h"
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <vector>
+
+#include "AudioAnalysis.h"
+#include "BenchEnv.h"
+#include "Benchmarks.h"
+#include "EmberplateParams.h"
+#include "FrameContext.h"
 
 namespace bench {
 
@@ -66,21 +65,24 @@ void setFloat(benchmark::State& state) {
     const ffglhost::PluginLibrary& library = Env::get().library(Plugin::Effect);
     // The default value: the frame benchmarks around this one keep drawing the default picture.
     const float gain = emberplate::params[emberplate::Gain].defaultValue;
-    perCall(state, SetFloatKey, CallsPerSample, [&](int) { benchmark::DoNotOptimize(library.setFloat(instance, GainIndex, gain)); });
+    perCall(state, SetFloatKey, CallsPerSample,
+            [&](int) { benchmark::DoNotOptimize(library.setFloat(instance, GainIndex, gain)); });
 }
 
 void getFloat(benchmark::State& state) {
     const FFInstanceID instance = effectInstance();
     if (instance == nullptr) return state.SkipWithError("no instance");
     const ffglhost::PluginLibrary& library = Env::get().library(Plugin::Effect);
-    perCall(state, GetFloatKey, CallsPerSample, [&](int) { benchmark::DoNotOptimize(library.getFloat(instance, GainIndex)); });
+    perCall(state, GetFloatKey, CallsPerSample,
+            [&](int) { benchmark::DoNotOptimize(library.getFloat(instance, GainIndex)); });
 }
 
 void display(benchmark::State& state) {
     const FFInstanceID instance = effectInstance();
     if (instance == nullptr) return state.SkipWithError("no instance");
     const ffglhost::PluginLibrary& library = Env::get().library(Plugin::Effect);
-    perCall(state, DisplayKey, CallsPerSample, [&](int) { benchmark::DoNotOptimize(library.display(instance, GainIndex)); });
+    perCall(state, DisplayKey, CallsPerSample,
+            [&](int) { benchmark::DoNotOptimize(library.display(instance, GainIndex)); });
 }
 
 void sendSpectrum(benchmark::State& state) {
@@ -112,9 +114,10 @@ void analyse(benchmark::State& state) {
 
 void registerParameterBenchmarks(const RunPlan& plan) {
     const int samples = plan.frames * 4;
-    for (const auto& entry : {std::make_pair(SetFloatKey, &setFloat), std::make_pair(GetFloatKey, &getFloat),
-                              std::make_pair(DisplayKey, &display), std::make_pair(SpectrumKey, &sendSpectrum),
-                              std::make_pair(AudioAnalysisKey, &analyse)}) {
+    for (const auto& entry :
+         {std::make_pair(SetFloatKey, &setFloat), std::make_pair(GetFloatKey, &getFloat),
+          std::make_pair(DisplayKey, &display), std::make_pair(SpectrumKey, &sendSpectrum),
+          std::make_pair(AudioAnalysisKey, &analyse)}) {
         benchmark::RegisterBenchmark(entry.first, entry.second)
             ->Iterations(samples)
             ->Repetitions(plan.repetitions)

@@ -4,20 +4,19 @@
 // default parameters. The small heat pass is drawn several times between two glFinish calls, so its
 // figure is the pass's own cost and not the wait for an idle pipeline; it is then compared with the
 // effect's whole frame.
-#include "Benchmarks.h"
-
-#include "BenchEnv.h"
-#include "CellGrid.h"
-#include "EmberplateParams.h"
-#include "GlProgram.h"
-#include "GlTexture.h"
-#include "HostGl.h"
-
 #include <benchmark/benchmark.h>
 #include <glad/gl.h>
 
 #include <chrono>
 #include <cmath>
+
+#include "BenchEnv.h"
+#include "Benchmarks.h"
+#include "CellGrid.h"
+#include "EmberplateParams.h"
+#include "GlProgram.h"
+#include "GlTexture.h"
+#include "HostGl.h"
 
 namespace emberplate {
 extern const char HeatSimulationBody[];
@@ -91,8 +90,10 @@ struct PassRig {
         glUniform1i(heat.uniform("uPrev"), 0);
         glUniform1i(heat.uniform("uSrc"), 1);
         glUniform4f(heat.uniform("uSrcP"), 1.0f, 1.0f, 0.0f, FrameStep);
-        glUniform4f(heat.uniform("uHeat"), byDefault(HeatFrom), byDefault(Gain), byDefault(Low), byDefault(High));
-        glUniform4f(heat.uniform("uFlame"), 26.0f * byDefault(Rise), keep, byDefault(Turbulence), byDefault(Spread));
+        glUniform4f(heat.uniform("uHeat"), byDefault(HeatFrom), byDefault(Gain), byDefault(Low),
+                    byDefault(High));
+        glUniform4f(heat.uniform("uFlame"), 26.0f * byDefault(Rise), keep, byDefault(Turbulence),
+                    byDefault(Spread));
         glUniform4f(heat.uniform("uMisc"), time, 0.0f, grid.cell * float(grid.width) / w,
                     grid.cell * float(grid.height) / h);
         glUniform2f(heat.uniform("uGrid"), float(grid.width), float(grid.height));
@@ -110,11 +111,12 @@ struct PassRig {
         glUniform1i(display.uniform("uHeatTex"), 0);
         glUniform1i(display.uniform("uSrc"), 1);
         glUniform4f(display.uniform("uSrcP"), 1.0f, 1.0f, byDefault(SourceMix), byDefault(FxOpacity));
-        glUniform4f(display.uniform("uCell"), grid.cell, byDefault(CellGap), byDefault(CellShape), byDefault(Smooth));
+        glUniform4f(display.uniform("uCell"), grid.cell, byDefault(CellGap), byDefault(CellShape),
+                    byDefault(Smooth));
         glUniform4f(display.uniform("uPal"), byDefault(Palette), byDefault(PaletteShift), 0.0f,
                     byDefault(TransparentCold));
-        glUniform4f(display.uniform("uGlyph"), byDefault(Glyphs), byDefault(GlyphLevel), byDefault(GlyphDarkness),
-                    0.0f);
+        glUniform4f(display.uniform("uGlyph"), byDefault(Glyphs), byDefault(GlyphLevel),
+                    byDefault(GlyphDarkness), 0.0f);
         glUniform4f(display.uniform("uDots"), byDefault(BackgroundDots), byDefault(DotLevel), 0.0f, 0.0f);
         // The custom colours play no part in the cost of the default palette.
         glUniform4f(display.uniform("uColA"), 0.03f, 0.06f, 0.23f, 1.0f);

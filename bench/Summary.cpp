@@ -1,15 +1,15 @@
 #include "Summary.h"
 
-#include "BenchEnv.h"
-#include "CellGrid.h"
-#include "EmberplateParams.h"
-#include "GlInterposer.h"
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "BenchEnv.h"
+#include "CellGrid.h"
+#include "EmberplateParams.h"
+#include "GlInterposer.h"
 
 namespace bench {
 namespace {
@@ -52,11 +52,10 @@ struct CallFigures {
 
 CallFigures callFigures(Plugin plugin) {
     const std::string key = callKey(plugin);
-    return {median(key + ".wall") * 1e6,         median(key + ".insideGl") * 1e6,
-            median(key + ".outsideCold") * 1e6,  median(key + ".outsideWarm") * 1e6,
-            median(key + ".glCalls"),
-            median(key + ".uniformLookups"),     median(key + ".allocations"),
-            median(key + ".driverAllocations")};
+    return {median(key + ".wall") * 1e6,        median(key + ".insideGl") * 1e6,
+            median(key + ".outsideCold") * 1e6, median(key + ".outsideWarm") * 1e6,
+            median(key + ".glCalls"),           median(key + ".uniformLookups"),
+            median(key + ".allocations"),       median(key + ".driverAllocations")};
 }
 
 // The largest count seen in any measured frame: a median would hide an occasional allocation.
@@ -74,7 +73,8 @@ bool summarise(const RunPlan& plan, const std::string& jsonPath) {
     Env& env = Env::get();
     std::ostringstream json;
     json << "{\n  \"context\": \"" << escaped(env.contextDescription()) << "\",\n";
-    json << "  \"repetitions\": " << plan.repetitions << ",\n  \"framesPerRepetition\": " << plan.frames << ",\n";
+    json << "  \"repetitions\": " << plan.repetitions << ",\n  \"framesPerRepetition\": " << plan.frames
+         << ",\n";
 
     std::printf("\n%s; medians over all repetitions, effect at its default parameters\n",
                 env.contextDescription().c_str());
@@ -91,11 +91,13 @@ bool summarise(const RunPlan& plan, const std::string& jsonPath) {
             mainEffect = effect;
             mainRatio = ratio;
         }
-        std::printf("  %-32s %12.3f %12.3f %8.2f   (%zu / %zu frames)\n", size.label, effect * 1e3, pass * 1e3, ratio,
-                    count(frameKey(Plugin::Effect, size)), count(frameKey(Plugin::PassThrough, size)));
-        json << (firstSize ? "" : ",\n") << "    {\"size\": \"" << size.label << "\", \"effectMs\": "
-             << number(effect * 1e3) << ", \"passThroughMs\": " << number(pass * 1e3)
-             << ", \"ratio\": " << number(ratio) << ", \"effectFrames\": " << count(frameKey(Plugin::Effect, size))
+        std::printf("  %-32s %12.3f %12.3f %8.2f   (%zu / %zu frames)\n", size.label, effect * 1e3,
+                    pass * 1e3, ratio, count(frameKey(Plugin::Effect, size)),
+                    count(frameKey(Plugin::PassThrough, size)));
+        json << (firstSize ? "" : ",\n") << "    {\"size\": \"" << size.label
+             << "\", \"effectMs\": " << number(effect * 1e3) << ", \"passThroughMs\": " << number(pass * 1e3)
+             << ", \"ratio\": " << number(ratio)
+             << ", \"effectFrames\": " << count(frameKey(Plugin::Effect, size))
              << ", \"passThroughFrames\": " << count(frameKey(Plugin::PassThrough, size)) << "}";
         firstSize = false;
     }
@@ -109,13 +111,15 @@ bool summarise(const RunPlan& plan, const std::string& jsonPath) {
     const double display = median(DisplayPassKey);
     const double share = heat / mainEffect;
     std::printf("%-34s\n", "passes alone at 1920x1080");
-    std::printf("  heat simulation (%dx%d cells)     %9.3f ms = %.1f %% of the effect frame (target < %.0f %%: %s)\n",
-                grid.width, grid.height, heat * 1e3, share * 100.0, TargetHeatShare * 100.0,
-                verdict(share < TargetHeatShare));
+    std::printf(
+        "  heat simulation (%dx%d cells)     %9.3f ms = %.1f %% of the effect frame (target < %.0f %%: %s)\n",
+        grid.width, grid.height, heat * 1e3, share * 100.0, TargetHeatShare * 100.0,
+        verdict(share < TargetHeatShare));
     std::printf("  thermal display                   %9.3f ms\n", display * 1e3);
-    json << "  \"passes\": {\"size\": \"" << MainSize.label << "\", \"cells\": \"" << grid.width << "x" << grid.height
-         << "\", \"heatMs\": " << number(heat * 1e3) << ", \"displayMs\": " << number(display * 1e3)
-         << ", \"heatShareOfEffectFrame\": " << number(share) << "},\n";
+    json << "  \"passes\": {\"size\": \"" << MainSize.label << "\", \"cells\": \"" << grid.width << "x"
+         << grid.height << "\", \"heatMs\": " << number(heat * 1e3)
+         << ", \"displayMs\": " << number(display * 1e3) << ", \"heatShareOfEffectFrame\": " << number(share)
+         << "},\n";
 
     std::printf("%-34s %12s %12s\n", "one plugMain frame call (no glFinish)", "effect", "pass");
     const CallFigures effect = callFigures(Plugin::Effect);
@@ -124,38 +128,46 @@ bool summarise(const RunPlan& plan, const std::string& jsonPath) {
     const Stage* passStage = env.stage(Plugin::PassThrough, MainSize);
     std::printf("  %-32s %12.1f %12.1f\n", "call, us", effect.wallUs, pass.wallUs);
     std::printf("  %-32s %12.1f %12.1f\n", "inside GL calls, us", effect.insideGlUs, pass.insideGlUs);
-    std::printf("  %-32s %12.1f %12.1f\n", "outside the driver, cold, us", effect.outsideColdUs, pass.outsideColdUs);
-    std::printf("  %-32s %12.1f %12.1f   (target < %.0f: %s)\n", "outside the driver, warm, us", effect.outsideWarmUs,
-                pass.outsideWarmUs, TargetOutsideGlUs, verdict(effect.outsideWarmUs < TargetOutsideGlUs));
+    std::printf("  %-32s %12.1f %12.1f\n", "outside the driver, cold, us", effect.outsideColdUs,
+                pass.outsideColdUs);
+    std::printf("  %-32s %12.1f %12.1f   (target < %.0f: %s)\n", "outside the driver, warm, us",
+                effect.outsideWarmUs, pass.outsideWarmUs, TargetOutsideGlUs,
+                verdict(effect.outsideWarmUs < TargetOutsideGlUs));
     std::printf("  %-32s %12.0f %12.0f\n", "GL calls", effect.glCalls, pass.glCalls);
-    std::printf("  %-32s %12.0f %12.0f\n", "uniform-name queries (worst)", worst(callKey(Plugin::Effect) + ".uniformLookups"),
+    std::printf("  %-32s %12.0f %12.0f\n", "uniform-name queries (worst)",
+                worst(callKey(Plugin::Effect) + ".uniformLookups"),
                 worst(callKey(Plugin::PassThrough) + ".uniformLookups"));
-    std::printf("  %-32s %12.0f %12.0f\n", "heap allocations (worst)", worst(callKey(Plugin::Effect) + ".allocations"),
+    std::printf("  %-32s %12.0f %12.0f\n", "heap allocations (worst)",
+                worst(callKey(Plugin::Effect) + ".allocations"),
                 worst(callKey(Plugin::PassThrough) + ".allocations"));
     std::printf("  %-32s %12.0f %12.0f\n", "  of them in the driver (worst)",
                 worst(callKey(Plugin::Effect) + ".driverAllocations"),
                 worst(callKey(Plugin::PassThrough) + ".driverAllocations"));
     if (effectStage != nullptr && passStage != nullptr) {
         std::printf("  %-32s %5llu/%2llu/%-4llu %5llu/%2llu/%-4llu\n", "first frame: GL/uniform/alloc",
-                    (unsigned long long)effectStage->first.glCalls, (unsigned long long)effectStage->first.uniformLookups,
-                    (unsigned long long)effectStage->first.allocations, (unsigned long long)passStage->first.glCalls,
+                    (unsigned long long)effectStage->first.glCalls,
+                    (unsigned long long)effectStage->first.uniformLookups,
+                    (unsigned long long)effectStage->first.allocations,
+                    (unsigned long long)passStage->first.glCalls,
                     (unsigned long long)passStage->first.uniformLookups,
                     (unsigned long long)passStage->first.allocations);
     }
-    std::printf("  (inside GL: the wrappers' clock readings, %.1f ns apiece, taken out; outside: the call with\n"
-                "   every GL call but glGetIntegerv and glGetError stubbed out, right after the frame's glFinish\n"
-                "   (cold) and as the third call in a row (warm))\n",
-                clockReadingSeconds() * 1e9);
+    std::printf(
+        "  (inside GL: the wrappers' clock readings, %.1f ns apiece, taken out; outside: the call with\n"
+        "   every GL call but glGetIntegerv and glGetError stubbed out, right after the frame's glFinish\n"
+        "   (cold) and as the third call in a row (warm))\n",
+        clockReadingSeconds() * 1e9);
     std::printf("  allocation counter sees the plugin: %s (%llu allocations at instantiation)\n",
-                env.instantiateAllocations() > 0 ? "yes" : "NO", (unsigned long long)env.instantiateAllocations());
+                env.instantiateAllocations() > 0 ? "yes" : "NO",
+                (unsigned long long)env.instantiateAllocations());
     json << "  \"plugMain\": {\n";
     bool firstPlugin = true;
     for (const Plugin plugin : {Plugin::Effect, Plugin::PassThrough}) {
         const CallFigures f = callFigures(plugin);
         const std::string key = callKey(plugin);
         const Stage* stage = env.stage(plugin, MainSize);
-        json << (firstPlugin ? "" : ",\n") << "    \"" << pluginLabel(plugin) << "\": {\"callUs\": " << number(f.wallUs, 2)
-             << ", \"insideGlUs\": " << number(f.insideGlUs, 2)
+        json << (firstPlugin ? "" : ",\n") << "    \"" << pluginLabel(plugin)
+             << "\": {\"callUs\": " << number(f.wallUs, 2) << ", \"insideGlUs\": " << number(f.insideGlUs, 2)
              << ", \"outsideDriverColdUs\": " << number(f.outsideColdUs, 2)
              << ", \"outsideDriverWarmUs\": " << number(f.outsideWarmUs, 2)
              << ", \"glCalls\": " << number(f.glCalls, 0)
@@ -185,8 +197,9 @@ bool summarise(const RunPlan& plan, const std::string& jsonPath) {
     std::printf("  %-32s %9.1f us   (target < %.0f: %s)\n", "one spectrum, 2048 x code 37", spectrumUs,
                 TargetSpectrumUs, verdict(spectrumUs < TargetSpectrumUs));
     std::printf("  %-32s %9.1f us\n", "audio analysis per frame", analysisUs);
-    json << "  \"parameters\": {\"setFloatNs\": " << number(setNs, 1) << ", \"getFloatNs\": " << number(getNs, 1)
-         << ", \"displayNs\": " << number(displayNs, 1) << ", \"spectrumUs\": " << number(spectrumUs, 2)
+    json << "  \"parameters\": {\"setFloatNs\": " << number(setNs, 1)
+         << ", \"getFloatNs\": " << number(getNs, 1) << ", \"displayNs\": " << number(displayNs, 1)
+         << ", \"spectrumUs\": " << number(spectrumUs, 2)
          << ", \"audioAnalysisUs\": " << number(analysisUs, 2) << "}\n}\n";
 
     std::ofstream file(jsonPath, std::ios::binary | std::ios::trunc);

@@ -1,9 +1,9 @@
 // The run's results as one small table on stdout and as JSON, for comparing runs.
 #pragma once
 
-#include "Benchmarks.h"
-
 #include <string>
+
+#include "Benchmarks.h"
 
 namespace bench {
 

@@ -3,9 +3,9 @@
 // layer forwards, in the order hosts' plugins have always had them.
 #pragma once
 
-#include "CFFGLPluginManager.h"
-
 #include <string>
+
+#include "CFFGLPluginManager.h"
 
 class CFFGLPlugin : public CFFGLPluginManager {
 public:

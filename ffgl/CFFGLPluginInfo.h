@@ -3,9 +3,9 @@
 // before a host can call anything.
 #pragma once
 
-#include "FFGL.h"
-
 #include <string>
+
+#include "FFGL.h"
 
 class CFFGLPlugin;
 

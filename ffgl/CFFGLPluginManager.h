@@ -3,11 +3,11 @@
 // audio buffer that the host fills through code 37) live here too.
 #pragma once
 
-#include "FFGL.h"
-#include "RelaxedFloat.h"
-
 #include <string>
 #include <vector>
+
+#include "FFGL.h"
+#include "RelaxedFloat.h"
 
 class CFFGLPluginManager {
 public:
@@ -19,14 +19,14 @@ public:
     // Queries. An index without a parameter answers the stated fallback.
     FFUInt32 GetNumParams() const;
     bool HasParam(FFUInt32 index) const;
-    const char* GetParamName(FFUInt32 index) const;           // null without a parameter
-    FFUInt32 GetParamType(FFUInt32 index) const;              // FF_FAIL without a parameter
-    FFUInt32 GetParamUsage(FFUInt32 index) const;             // FF_FAIL without a parameter
-    float GetParamDefaultFloat(FFUInt32 index) const;         // 0 without a parameter
-    const char* GetParamDefaultText(FFUInt32 index) const;    // "" without a parameter
-    RangeStruct GetParamRange(FFUInt32 index) const;          // {0, 1} without a declared range
-    const char* GetParamGroup(FFUInt32 index) const;          // "" without a group or parameter
-    FFUInt32 GetNumParamElements(FFUInt32 index) const;       // FF_FAIL without a parameter
+    const char* GetParamName(FFUInt32 index) const;         // null without a parameter
+    FFUInt32 GetParamType(FFUInt32 index) const;            // FF_FAIL without a parameter
+    FFUInt32 GetParamUsage(FFUInt32 index) const;           // FF_FAIL without a parameter
+    float GetParamDefaultFloat(FFUInt32 index) const;       // 0 without a parameter
+    const char* GetParamDefaultText(FFUInt32 index) const;  // "" without a parameter
+    RangeStruct GetParamRange(FFUInt32 index) const;        // {0, 1} without a declared range
+    const char* GetParamGroup(FFUInt32 index) const;        // "" without a group or parameter
+    FFUInt32 GetNumParamElements(FFUInt32 index) const;     // FF_FAIL without a parameter
     const char* GetParamElementName(FFUInt32 index, FFUInt32 element) const;  // null when out of range
     bool GetParamElementValue(FFUInt32 index, FFUInt32 element, float& value) const;
     bool SetParamElementValue(FFUInt32 index, FFUInt32 element, float value);

@@ -1,13 +1,13 @@
 #include "FuzzHost.h"
 
+#include <glad/gl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glad/gl.h>
 
 #include "GlContext.h"
 #include "HostGl.h"

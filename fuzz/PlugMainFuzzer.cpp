@@ -133,7 +133,8 @@ FFMixed frame(ByteReader& in, FFInstanceID id, Session& session) {
 FFMixed instantiate(ByteReader& in, Session& session) {
     FFGLViewportStruct viewport{in.number(), in.number(), in.number(), in.number()};
     const bool nullRecord = (in.u8() & 0x07) == 0;
-    const FFMixed answer = plugMain(FF_INSTANTIATE_GL, mixedPointer(nullRecord ? nullptr : &viewport), nullptr);
+    const FFMixed answer =
+        plugMain(FF_INSTANTIATE_GL, mixedPointer(nullRecord ? nullptr : &viewport), nullptr);
     if (textOf(answer) == nullptr) return answer;
     if (nullRecord) fault(FF_INSTANTIATE_GL, "instantiated without a viewport record");
     for (FFInstanceID& slot : session.slots) {

@@ -14,7 +14,7 @@ struct FrameContext;
 double monotonicSeconds();
 
 struct FrameClock {
-    double lastClock = 0.0;   // reading of the previous accepted frame; 0 when there is none
+    double lastClock = 0.0;  // reading of the previous accepted frame; 0 when there is none
     double elapsed = 0.0;
     uint64_t frameCount = 0;
     double beat = 0.0;

@@ -4,12 +4,6 @@
 // framebuffer, viewport and a fixed set of GL defaults after every frame.
 #pragma once
 
-#include "CFFGLPlugin.h"
-#include "FrameClock.h"
-#include "FrameContext.h"
-#include "GlProgram.h"
-#include "ParamTypes.h"
-
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -17,6 +11,12 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "CFFGLPlugin.h"
+#include "FrameClock.h"
+#include "FrameContext.h"
+#include "GlProgram.h"
+#include "ParamTypes.h"
 
 namespace fx {
 

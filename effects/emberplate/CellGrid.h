@@ -8,9 +8,9 @@
 namespace emberplate {
 
 struct CellGrid {
-    float cell;     // side in pixels
-    int32_t width;  // cells across
-    int32_t height; // cells up
+    float cell;      // side in pixels
+    int32_t width;   // cells across
+    int32_t height;  // cells up
 };
 
 // Cells are at least 3 pixels and never more than 512 along the longer side, so the heat field stays

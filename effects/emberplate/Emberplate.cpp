@@ -1,15 +1,15 @@
 #include "Emberplate.h"
 
-#include "CellGrid.h"
-#include "EmberplateParams.h"
-#include "GlProgram.h"
-#include "GlTexture.h"
-
 #include <glad/gl.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "CellGrid.h"
+#include "EmberplateParams.h"
+#include "GlProgram.h"
+#include "GlTexture.h"
 
 namespace emberplate {
 
@@ -102,8 +102,10 @@ void Emberplate::Render(fx::FrameContext& frame) {
     glUniform4f(heatProgram.uniform("uSrcP"), frame.maxU, frame.maxV, reset ? 1.0f : 0.0f, dt);
     glUniform4f(heatProgram.uniform("uHeat"), roundHalfAway(values[HeatFrom]), values[Gain], values[Low],
                 values[High]);
-    glUniform4f(heatProgram.uniform("uFlame"), 26.0f * values[Rise], keep, values[Turbulence], values[Spread]);
-    glUniform4f(heatProgram.uniform("uMisc"), effectTime, audioBoost, cell * gwf / width, cell * ghf / height);
+    glUniform4f(heatProgram.uniform("uFlame"), 26.0f * values[Rise], keep, values[Turbulence],
+                values[Spread]);
+    glUniform4f(heatProgram.uniform("uMisc"), effectTime, audioBoost, cell * gwf / width,
+                cell * ghf / height);
     glUniform2f(heatProgram.uniform("uGrid"), gwf, ghf);
     fx::gl::drawFullscreenTriangle(emptyVao);
 
@@ -118,11 +120,12 @@ void Emberplate::Render(fx::FrameContext& frame) {
     bindTextureUnit(1, frame.inputTexture);
     glUniform1i(displayProgram.uniform("uHeatTex"), 0);
     glUniform1i(displayProgram.uniform("uSrc"), 1);
-    glUniform4f(displayProgram.uniform("uSrcP"), frame.maxU, frame.maxV, values[SourceMix], values[FxOpacity]);
+    glUniform4f(displayProgram.uniform("uSrcP"), frame.maxU, frame.maxV, values[SourceMix],
+                values[FxOpacity]);
     glUniform4f(displayProgram.uniform("uCell"), cell, values[CellGap], roundHalfAway(values[CellShape]),
                 values[Smooth]);
-    glUniform4f(displayProgram.uniform("uPal"), roundHalfAway(values[Palette]), values[PaletteShift], cyclePhase,
-                values[TransparentCold] > 0.5f ? 1.0f : 0.0f);
+    glUniform4f(displayProgram.uniform("uPal"), roundHalfAway(values[Palette]), values[PaletteShift],
+                cyclePhase, values[TransparentCold] > 0.5f ? 1.0f : 0.0f);
     glUniform4f(displayProgram.uniform("uGlyph"), roundHalfAway(values[Glyphs]), values[GlyphLevel],
                 values[GlyphDarkness], 0.0f);
     glUniform4f(displayProgram.uniform("uDots"), values[BackgroundDots], values[DotLevel], 0.0f, 0.0f);

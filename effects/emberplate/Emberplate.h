@@ -3,10 +3,10 @@
 // then the thermal display pass into the host's framebuffer.
 #pragma once
 
+#include <cstdint>
+
 #include "FxPlugin.h"
 #include "GlTexture.h"
-
-#include <cstdint>
 
 namespace emberplate {
 

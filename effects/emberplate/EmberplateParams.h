@@ -1,9 +1,9 @@
 // Emberplate's parameters: one static table, rows addressed by the names below.
 #pragma once
 
-#include "ParamTypes.h"
-
 #include <cstdint>
+
+#include "ParamTypes.h"
 
 namespace emberplate {
 

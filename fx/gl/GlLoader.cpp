@@ -75,8 +75,8 @@ GlProc glProcAddress(const char* name) {
     if (library == nullptr) {
         return nullptr;
     }
-    static const WglGetProcAddress wglGetProc = reinterpret_cast<WglGetProcAddress>(
-        asGlProc(GetProcAddress(library, "wglGetProcAddress")));
+    static const WglGetProcAddress wglGetProc =
+        reinterpret_cast<WglGetProcAddress>(asGlProc(GetProcAddress(library, "wglGetProcAddress")));
     if (wglGetProc != nullptr) {
         const PROC proc = wglGetProc(name);
         const auto bits = reinterpret_cast<intptr_t>(proc);
@@ -111,8 +111,9 @@ bool loadGl() {
     if (state != 0) {
         return state == 1;
     }
-    if (gladLoadGL(glProcAddress) == 0 || glad_glCreateShader == nullptr || glad_glGenVertexArrays == nullptr ||
-        glad_glVertexAttribDivisor == nullptr || glad_glGetString == nullptr) {
+    if (gladLoadGL(glProcAddress) == 0 || glad_glCreateShader == nullptr ||
+        glad_glGenVertexArrays == nullptr || glad_glVertexAttribDivisor == nullptr ||
+        glad_glGetString == nullptr) {
         loadState = 2;
         return false;
     }

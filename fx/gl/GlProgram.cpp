@@ -1,10 +1,10 @@
 #include "GlProgram.h"
 
-#include "GlslSources.h"
-
 #include <glad/gl.h>
 
 #include <cstring>
+
+#include "GlslSources.h"
 
 namespace fx::gl {
 

@@ -12,28 +12,28 @@ constexpr int MaxErrorDrain = 8;
 // need a float type and one- and two-channel formats a matching format, or the upload fails.
 void adjustForStorage(uint32_t internalFormat, uint32_t& format, uint32_t& type) {
     switch (internalFormat) {
-    case GL_R8:
-        format = GL_RED;
-        break;
-    case GL_R16F:
-    case GL_R32F:
-        format = GL_RED;
-        type = GL_FLOAT;
-        break;
-    case GL_RG8:
-        format = GL_RG;
-        break;
-    case GL_RG16F:
-    case GL_RG32F:
-        format = GL_RG;
-        type = GL_FLOAT;
-        break;
-    case GL_RGBA16F:
-    case GL_RGBA32F:
-        type = GL_FLOAT;
-        break;
-    default:
-        break;
+        case GL_R8:
+            format = GL_RED;
+            break;
+        case GL_R16F:
+        case GL_R32F:
+            format = GL_RED;
+            type = GL_FLOAT;
+            break;
+        case GL_RG8:
+            format = GL_RG;
+            break;
+        case GL_RG16F:
+        case GL_RG32F:
+            format = GL_RG;
+            type = GL_FLOAT;
+            break;
+        case GL_RGBA16F:
+        case GL_RGBA32F:
+            type = GL_FLOAT;
+            break;
+        default:
+            break;
     }
 }
 
@@ -63,8 +63,8 @@ bool GlTexture::create(int32_t newWidth, int32_t newHeight, uint32_t newInternal
     if (pixels == nullptr) {
         adjustForStorage(newInternalFormat, format, type);
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(newInternalFormat), newWidth, newHeight, 0, format, type,
-                 pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(newInternalFormat), newWidth, newHeight, 0, format,
+                 type, pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (glGetError() != GL_NO_ERROR) {

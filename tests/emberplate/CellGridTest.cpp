@@ -1,10 +1,10 @@
 // Grid sizing on its own, exactly: the pixel tests see cell edges, but a grid one cell too wide on
 // both sides would look the same to them.
-#include "CellGrid.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "CellGrid.h"
 
 namespace emberplate {
 namespace {

@@ -2,9 +2,9 @@
 // palette across the whole heat range, Smooth between cells, and the marks' direction and shape on a
 // field with a known slope. Each picture gives every cell its own heat on a reset frame, so the
 // field is known exactly and the expected pixels follow from the model.
-#include "EmberplateFixture.h"
-
 #include <cmath>
+
+#include "EmberplateFixture.h"
 
 namespace emberplate::test {
 namespace {
@@ -49,11 +49,16 @@ TEST_F(DisplayDetailTest, EveryPaletteAcrossTheHeatRange) {
         int palette;
         float shift;
     } cases[] = {
-        {"thermal", model::Thermal, 0.0f}, {"iron", model::Iron, 0.0f},
-        {"rainbow", model::Rainbow, 0.0f}, {"arctic", model::Arctic, 0.0f},
-        {"toxic", model::Toxic, 0.0f},     {"night vision", model::NightVision, 0.0f},
-        {"mono", model::Mono, 0.0f},       {"custom", model::Custom, 0.0f},
-        {"thermal shifted", model::Thermal, 0.3f}, {"toxic shifted down", model::Toxic, -0.45f},
+        {"thermal", model::Thermal, 0.0f},
+        {"iron", model::Iron, 0.0f},
+        {"rainbow", model::Rainbow, 0.0f},
+        {"arctic", model::Arctic, 0.0f},
+        {"toxic", model::Toxic, 0.0f},
+        {"night vision", model::NightVision, 0.0f},
+        {"mono", model::Mono, 0.0f},
+        {"custom", model::Custom, 0.0f},
+        {"thermal shifted", model::Thermal, 0.3f},
+        {"toxic shifted down", model::Toxic, -0.45f},
     };
     useInput(Side, Side, [](int32_t x, int32_t y) {
         const float g = stepGrey(x, y);
@@ -76,7 +81,8 @@ TEST_F(DisplayDetailTest, EveryPaletteAcrossTheHeatRange) {
                                                      Rgb{1.0f, 79 / 255.0f, 216 / 255.0f});
                 const Rgba got = image.at(p[0], p[1]);
                 for (int k = 0; k < 3; ++k) {
-                    EXPECT_NEAR(got[k] * 255.0f, want[k] * 255.0f, 2.0f) << "cell " << i << "," << j << " heat " << heat;
+                    EXPECT_NEAR(got[k] * 255.0f, want[k] * 255.0f, 2.0f)
+                        << "cell " << i << "," << j << " heat " << heat;
                 }
             }
         }
@@ -101,20 +107,23 @@ TEST_F(DisplayDetailTest, SmoothBlendsTowardsTheInterpolatedField) {
         set(CellSize, CellSide);
         set(Smooth, smooth);
         const Image image = resetFrame();
-        expectImage(image, [&](int32_t x, int32_t y) {
-            // The linear filter between cell centres, clamped at the border cells.
-            const float gx = (static_cast<float>(x) + 0.5f) / CellSide - 0.5f;
-            const float gy = (static_cast<float>(y) + 0.5f) / CellSide - 0.5f;
-            const int32_t i0 = static_cast<int32_t>(std::floor(gx));
-            const int32_t j0 = static_cast<int32_t>(std::floor(gy));
-            const float ax = gx - static_cast<float>(i0);
-            const float ay = gy - static_cast<float>(j0);
-            const float bottom = model::mixf(heatOfCell(i0, j0), heatOfCell(i0 + 1, j0), ax);
-            const float top = model::mixf(heatOfCell(i0, j0 + 1), heatOfCell(i0 + 1, j0 + 1), ax);
-            const float own = heatOfCell(x / 16, y / 16);
-            const float h = model::clamp01(model::mixf(own, model::mixf(bottom, top, ay), smooth));
-            return Rgba{h, h, h, 1.0f};
-        }, 2.0f);
+        expectImage(
+            image,
+            [&](int32_t x, int32_t y) {
+                // The linear filter between cell centres, clamped at the border cells.
+                const float gx = (static_cast<float>(x) + 0.5f) / CellSide - 0.5f;
+                const float gy = (static_cast<float>(y) + 0.5f) / CellSide - 0.5f;
+                const int32_t i0 = static_cast<int32_t>(std::floor(gx));
+                const int32_t j0 = static_cast<int32_t>(std::floor(gy));
+                const float ax = gx - static_cast<float>(i0);
+                const float ay = gy - static_cast<float>(j0);
+                const float bottom = model::mixf(heatOfCell(i0, j0), heatOfCell(i0 + 1, j0), ax);
+                const float top = model::mixf(heatOfCell(i0, j0 + 1), heatOfCell(i0 + 1, j0 + 1), ax);
+                const float own = heatOfCell(x / 16, y / 16);
+                const float h = model::clamp01(model::mixf(own, model::mixf(bottom, top, ay), smooth));
+                return Rgba{h, h, h, 1.0f};
+            },
+            2.0f);
     }
 }
 
@@ -124,7 +133,8 @@ TEST_F(DisplayDetailTest, MarksFollowTheSlopeTurnedPerCell) {
     auto grey = [](int32_t x, int32_t y) {
         const int32_t i = x / 16;
         const int32_t j = y / 16;
-        return std::round((0.55f + 0.1f * static_cast<float>(i) + 0.04f * static_cast<float>(j)) * 255.0f) / 255.0f;
+        return std::round((0.55f + 0.1f * static_cast<float>(i) + 0.04f * static_cast<float>(j)) * 255.0f) /
+               255.0f;
     };
     useInput(Side, Side, [&](int32_t x, int32_t y) { return Rgb{grey(x, y), grey(x, y), grey(x, y)}; });
     const GridGeometry grid = geometry(CellSide);
@@ -153,28 +163,31 @@ TEST_F(DisplayDetailTest, MarksFollowTheSlopeTurnedPerCell) {
         set(GlyphLevel, level);
         set(GlyphDarkness, darkness);
         const Image image = resetFrame();
-        expectImage(image, [&](int32_t x, int32_t y) {
-            const std::array<float, 2> f = grid.inCell(x, y);
-            const int32_t i = x / 16;
-            const int32_t j = y / 16;
-            const float raw = heatOfCell(i, j);
-            const float h = model::clamp01(raw);
-            const float hx = heatOfCell(i + 1, j) - heatOfCell(i - 1, j);
-            const float hy = heatOfCell(i, j + 1) - heatOfCell(i, j - 1);
-            const float ang = std::atan2(hy, hx) + (h21(float(i), float(j)) - 0.5f) * 1.2f;
-            const float dx = std::cos(ang), dy = std::sin(ang);
-            float d = 1e9f;
-            for (int s = 0; s < c.segments; ++s) {
-                const float* e = c.seg[s];
-                d = std::min(d, sdSeg(f[0], f[1], e[0] * dx - e[1] * dy, e[0] * dy + e[1] * dx, e[2] * dx - e[3] * dy,
-                                      e[2] * dy + e[3] * dx));
-            }
-            const float lw = std::max(0.06f, 0.9f / CellSide);
-            const float hot = model::smoothstep(level - 0.04f, level + 0.04f, h);
-            const float mark = model::clamp01(0.5f - (d - lw) * CellSide) * hot * darkness;
-            const float v = model::mixf(h, h * 0.12f, mark);
-            return Rgba{v, v, v, 1.0f};
-        }, 12.0f);  // a heat may land on the next half-float step: a one-sided border slope turns ~0.01 rad
+        expectImage(
+            image,
+            [&](int32_t x, int32_t y) {
+                const std::array<float, 2> f = grid.inCell(x, y);
+                const int32_t i = x / 16;
+                const int32_t j = y / 16;
+                const float raw = heatOfCell(i, j);
+                const float h = model::clamp01(raw);
+                const float hx = heatOfCell(i + 1, j) - heatOfCell(i - 1, j);
+                const float hy = heatOfCell(i, j + 1) - heatOfCell(i, j - 1);
+                const float ang = std::atan2(hy, hx) + (h21(float(i), float(j)) - 0.5f) * 1.2f;
+                const float dx = std::cos(ang), dy = std::sin(ang);
+                float d = 1e9f;
+                for (int s = 0; s < c.segments; ++s) {
+                    const float* e = c.seg[s];
+                    d = std::min(d, sdSeg(f[0], f[1], e[0] * dx - e[1] * dy, e[0] * dy + e[1] * dx,
+                                          e[2] * dx - e[3] * dy, e[2] * dy + e[3] * dx));
+                }
+                const float lw = std::max(0.06f, 0.9f / CellSide);
+                const float hot = model::smoothstep(level - 0.04f, level + 0.04f, h);
+                const float mark = model::clamp01(0.5f - (d - lw) * CellSide) * hot * darkness;
+                const float v = model::mixf(h, h * 0.12f, mark);
+                return Rgba{v, v, v, 1.0f};
+            },
+            12.0f);  // a heat may land on the next half-float step: a one-sided border slope turns ~0.01 rad
     }
 }
 

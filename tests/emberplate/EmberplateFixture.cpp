@@ -23,14 +23,18 @@ uint32_t hostIndex(Row row) {
 }
 
 std::array<float, 2> GridGeometry::inCell(int32_t x, int32_t y) const {
-    const float gx = (static_cast<float>(x) + 0.5f - 0.5f * viewWidth) / cell + 0.5f * static_cast<float>(cellsX);
-    const float gy = (static_cast<float>(y) + 0.5f - 0.5f * viewHeight) / cell + 0.5f * static_cast<float>(cellsY);
+    const float gx =
+        (static_cast<float>(x) + 0.5f - 0.5f * viewWidth) / cell + 0.5f * static_cast<float>(cellsX);
+    const float gy =
+        (static_cast<float>(y) + 0.5f - 0.5f * viewHeight) / cell + 0.5f * static_cast<float>(cellsY);
     return {gx - std::floor(gx) - 0.5f, gy - std::floor(gy) - 0.5f};
 }
 
 std::array<int32_t, 2> GridGeometry::centrePixel(int32_t i, int32_t j) const {
-    const float cx = 0.5f * viewWidth + (static_cast<float>(i) + 0.5f - 0.5f * static_cast<float>(cellsX)) * cell;
-    const float cy = 0.5f * viewHeight + (static_cast<float>(j) + 0.5f - 0.5f * static_cast<float>(cellsY)) * cell;
+    const float cx =
+        0.5f * viewWidth + (static_cast<float>(i) + 0.5f - 0.5f * static_cast<float>(cellsX)) * cell;
+    const float cy =
+        0.5f * viewHeight + (static_cast<float>(j) + 0.5f - 0.5f * static_cast<float>(cellsY)) * cell;
     return {static_cast<int32_t>(std::floor(cx)), static_cast<int32_t>(std::floor(cy))};
 }
 
@@ -124,8 +128,10 @@ void EmberplateTest::useInput(int32_t width, int32_t height,
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
             const model::Rgb c = colour(x, y);
-            uint8_t* t = &texels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-            for (int k = 0; k < 3; ++k) t[k] = static_cast<uint8_t>(std::lround(model::clamp01(c[k]) * 255.0f));
+            uint8_t* t =
+                &texels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            for (int k = 0; k < 3; ++k)
+                t[k] = static_cast<uint8_t>(std::lround(model::clamp01(c[k]) * 255.0f));
             t[3] = 255;
         }
     }
@@ -165,8 +171,8 @@ GridGeometry EmberplateTest::geometry(float cellSize) const {
     const float w = static_cast<float>(output.width);
     const float h = static_cast<float>(output.height);
     const float c = std::max(std::max(cellSize, 3.0f), std::max(w, h) / 512.0f);
-    return {c, std::max(2, static_cast<int32_t>(std::ceil(w / c))), std::max(2, static_cast<int32_t>(std::ceil(h / c))),
-            w, h};
+    return {c, std::max(2, static_cast<int32_t>(std::ceil(w / c))),
+            std::max(2, static_cast<int32_t>(std::ceil(h / c))), w, h};
 }
 
 float EmberplateTest::cellHeat(const Image& image, const GridGeometry& grid, int32_t i, int32_t j) const {
@@ -184,8 +190,8 @@ void expectImage(const Image& image, const std::function<Rgba(int32_t, int32_t)>
             for (int k = 0; k < 4; ++k) {
                 if (std::fabs(got[k] - want[k]) * 255.0f > tol) {
                     if (++misses <= 5) {
-                        report << "\n  (" << x << ", " << y << ") channel " << k << ": got " << got[k] * 255.0f
-                               << ", want " << want[k] * 255.0f;
+                        report << "\n  (" << x << ", " << y << ") channel " << k << ": got "
+                               << got[k] * 255.0f << ", want " << want[k] * 255.0f;
                     }
                     break;
                 }

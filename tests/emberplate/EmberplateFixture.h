@@ -3,13 +3,6 @@
 // (code 41) when it starts, which switches every Float parameter of this process to real units.
 #pragma once
 
-#include "EmberplateParams.h"
-#include "GlContext.h"
-#include "HostGl.h"
-#include "HostInstance.h"
-#include "PluginLibrary.h"
-#include "ThermalModel.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,6 +11,13 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "EmberplateParams.h"
+#include "GlContext.h"
+#include "HostGl.h"
+#include "HostInstance.h"
+#include "PluginLibrary.h"
+#include "ThermalModel.h"
 
 namespace emberplate::test {
 

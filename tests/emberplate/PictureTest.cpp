@@ -47,15 +47,21 @@ TEST_F(PictureTest, CellEdgesFallWhereTheGridPutsThem) {
         const Look look{model::Mono, model::Square, 0.5f};
         const std::array<int32_t, 2> mid = grid.centrePixel(grid.cellsX / 2, grid.cellsY / 2);
         Image row{c.width, 1, host::readPixelsRgba8(output.framebuffer, 0, mid[1], c.width, 1)};
-        expectImage(row, [&](int32_t x, int32_t) {
-            const std::array<float, 2> f = grid.inCell(x, mid[1]);
-            return modelPixel(1.0f, look, f[0], f[1], grid.cell);
-        }, 3.0f);
+        expectImage(
+            row,
+            [&](int32_t x, int32_t) {
+                const std::array<float, 2> f = grid.inCell(x, mid[1]);
+                return modelPixel(1.0f, look, f[0], f[1], grid.cell);
+            },
+            3.0f);
         Image column{1, c.height, host::readPixelsRgba8(output.framebuffer, mid[0], 0, 1, c.height)};
-        expectImage(column, [&](int32_t, int32_t y) {
-            const std::array<float, 2> f = grid.inCell(mid[0], y);
-            return modelPixel(1.0f, look, f[0], f[1], grid.cell);
-        }, 3.0f);
+        expectImage(
+            column,
+            [&](int32_t, int32_t y) {
+                const std::array<float, 2> f = grid.inCell(mid[0], y);
+                return modelPixel(1.0f, look, f[0], f[1], grid.cell);
+            },
+            3.0f);
     }
 }
 
@@ -79,10 +85,13 @@ TEST_F(PictureTest, CellCentreShowsThePaletteColourOfThePicturesHeat) {
         float gain, low, high, shift;
     } cases[] = {
         {"warm, thermal", model::WarmColors, model::Thermal, rgb8(200, 120, 60), 1.0f, 0.0f, 1.0f, 0.0f},
-        {"warm on a cool colour", model::WarmColors, model::Thermal, rgb8(60, 120, 200), 1.2f, 0.0f, 1.0f, 0.0f},
-        {"brightness, thermal upper half", model::Brightness, model::Thermal, rgb8(230, 230, 230), 1.0f, 0.0f, 1.0f, 0.0f},
+        {"warm on a cool colour", model::WarmColors, model::Thermal, rgb8(60, 120, 200), 1.2f, 0.0f, 1.0f,
+         0.0f},
+        {"brightness, thermal upper half", model::Brightness, model::Thermal, rgb8(230, 230, 230), 1.0f, 0.0f,
+         1.0f, 0.0f},
         {"dark areas", model::DarkAreas, model::Thermal, rgb8(90, 90, 90), 1.0f, 0.0f, 1.0f, 0.0f},
-        {"motion from the cleared field", model::Motion, model::Thermal, rgb8(20, 20, 20), 1.0f, 0.0f, 1.0f, 0.0f},
+        {"motion from the cleared field", model::Motion, model::Thermal, rgb8(20, 20, 20), 1.0f, 0.0f, 1.0f,
+         0.0f},
         {"red", model::Red, model::Thermal, rgb8(150, 10, 200), 1.0f, 0.0f, 1.0f, 0.0f},
         {"saturation", model::Saturation, model::Thermal, rgb8(200, 100, 150), 1.0f, 0.0f, 1.0f, 0.0f},
         {"mode past the last is saturation", 9, model::Thermal, rgb8(200, 100, 150), 1.0f, 0.0f, 1.0f, 0.0f},
@@ -94,9 +103,12 @@ TEST_F(PictureTest, CellCentreShowsThePaletteColourOfThePicturesHeat) {
         {"night vision", model::Brightness, model::NightVision, rgb8(120, 120, 120), 1.0f, 0.0f, 1.0f, 0.0f},
         {"mono", model::Brightness, model::Mono, rgb8(160, 160, 160), 1.0f, 0.0f, 1.0f, 0.0f},
         {"custom", model::Brightness, model::Custom, rgb8(160, 160, 160), 1.0f, 0.0f, 1.0f, 0.0f},
-        {"palette past the last is custom", model::Brightness, 11, rgb8(160, 160, 160), 1.0f, 0.0f, 1.0f, 0.0f},
-        {"default levels and gain", model::Brightness, model::Thermal, rgb8(100, 100, 100), 1.2f, 0.12f, 0.85f, 0.0f},
-        {"high below low steps at low", model::Brightness, model::Mono, rgb8(100, 100, 100), 1.0f, 0.3f, 0.1f, 0.0f},
+        {"palette past the last is custom", model::Brightness, 11, rgb8(160, 160, 160), 1.0f, 0.0f, 1.0f,
+         0.0f},
+        {"default levels and gain", model::Brightness, model::Thermal, rgb8(100, 100, 100), 1.2f, 0.12f,
+         0.85f, 0.0f},
+        {"high below low steps at low", model::Brightness, model::Mono, rgb8(100, 100, 100), 1.0f, 0.3f, 0.1f,
+         0.0f},
         {"palette shift", model::Brightness, model::Iron, rgb8(100, 100, 100), 1.0f, 0.0f, 1.0f, 0.5f},
         {"negative shift", model::Brightness, model::Arctic, rgb8(200, 200, 200), 1.0f, 0.0f, 1.0f, -0.6f},
     };
@@ -160,10 +172,13 @@ TEST_F(PictureTest, ShapesAndGapsCoverTheirCells) {
         const Image image = frame();
         const GridGeometry grid = geometry(16.0f);
         const Look look{model::Mono, c.shape, c.gap};
-        expectImage(image, [&](int32_t x, int32_t y) {
-            const std::array<float, 2> f = grid.inCell(x, y);
-            return modelPixel(1.0f, look, f[0], f[1], grid.cell);
-        }, 3.0f);
+        expectImage(
+            image,
+            [&](int32_t x, int32_t y) {
+                const std::array<float, 2> f = grid.inCell(x, y);
+                return modelPixel(1.0f, look, f[0], f[1], grid.cell);
+            },
+            3.0f);
     }
 }
 
@@ -240,7 +255,8 @@ TEST_F(PictureTest, DotsAndTransparentCold) {
         {"no dots on hot cells", White, 0.1f, 1.0f, false},
         {"cold cells transparent but their dots", Black, 0.1f, 1.0f, true},
         {"cold cells without dots vanish", Black, 0.1f, 0.0f, true},
-        {"hot cells opaque, gaps transparent, edges the cell colour at partial alpha", White, 0.4f, 1.0f, true},
+        {"hot cells opaque, gaps transparent, edges the cell colour at partial alpha", White, 0.4f, 1.0f,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,10 +271,13 @@ TEST_F(PictureTest, DotsAndTransparentCold) {
         const GridGeometry grid = geometry(16.0f);
         const float heat = model::cellHeat(model::Brightness, c.colour, 1.0f, 0.0f, 1.0f);
         Look look{model::Mono, model::Square, c.gap, c.dots, 0.1f, c.transparentCold};
-        expectImage(image, [&](int32_t x, int32_t y) {
-            const std::array<float, 2> f = grid.inCell(x, y);
-            return modelPixel(heat, look, f[0], f[1], grid.cell);
-        }, 3.0f);
+        expectImage(
+            image,
+            [&](int32_t x, int32_t y) {
+                const std::array<float, 2> f = grid.inCell(x, y);
+                return modelPixel(heat, look, f[0], f[1], grid.cell);
+            },
+            3.0f);
     }
 }
 
@@ -278,7 +297,8 @@ TEST_F(PictureTest, SourceMixAndOpacity) {
     set(Palette, model::Thermal);
     // A picture with detail inside the cells, which the cells alone cannot show.
     auto picture = [](int32_t x, int32_t y) {
-        return Rgb{static_cast<float>(x) / 63.0f, static_cast<float>(y) / 63.0f, static_cast<float>((x + y) % 7) / 6.0f};
+        return Rgb{static_cast<float>(x) / 63.0f, static_cast<float>(y) / 63.0f,
+                   static_cast<float>((x + y) % 7) / 6.0f};
     };
     useInput(64, 64, picture);
     const Image cellsOnly = frame();
@@ -292,17 +312,20 @@ TEST_F(PictureTest, SourceMixAndOpacity) {
         set(SourceMix, c.sourceMix);
         set(FxOpacity, c.opacity);
         const Image image = frame();
-        expectImage(image, [&](int32_t x, int32_t y) {
-            const Rgb in = picture(x, y);
-            const Rgba cell = cellsOnly.at(x, y);
-            Rgba want{};
-            for (int k = 0; k < 3; ++k) {
-                const float src = std::round(in[k] * 255.0f) / 255.0f;
-                want[k] = model::mixf(cell[k], src, c.sourceMix) * c.opacity;
-            }
-            want[3] = c.opacity;
-            return want;
-        }, 2.0f);
+        expectImage(
+            image,
+            [&](int32_t x, int32_t y) {
+                const Rgb in = picture(x, y);
+                const Rgba cell = cellsOnly.at(x, y);
+                Rgba want{};
+                for (int k = 0; k < 3; ++k) {
+                    const float src = std::round(in[k] * 255.0f) / 255.0f;
+                    want[k] = model::mixf(cell[k], src, c.sourceMix) * c.opacity;
+                }
+                want[3] = c.opacity;
+                return want;
+            },
+            2.0f);
     }
 }
 

@@ -2,9 +2,9 @@
 // without a picture. The frame clock runs on real time, so the tests sleep between frames and check
 // ranges that hold for any step between the sleep and the 0.1 s cap. The Mono palette makes a cell's
 // centre pixel its heat.
-#include "EmberplateFixture.h"
-
 #include <cmath>
+
+#include "EmberplateFixture.h"
 
 namespace emberplate::test {
 namespace {
@@ -121,7 +121,12 @@ TEST_F(SimulationTest, ResetDropsTheOldField) {
     } cases[] = {
         {"no cause", [](SimulationTest&) {}, false},
         {"reset trigger", [](SimulationTest& t) { t.trigger(Reset); }, true},
-        {"two triggers between frames", [](SimulationTest& t) { t.trigger(Reset); t.trigger(Reset); }, true},
+        {"two triggers between frames",
+         [](SimulationTest& t) {
+             t.trigger(Reset);
+             t.trigger(Reset);
+         },
+         true},
         {"pause over 0.6 s", [](SimulationTest&) { waitStep(0.7); }, true},
         {"new grid size", [](SimulationTest& t) { t.set(CellSize, 12.0f); }, true},
         {"new viewport size", [](SimulationTest& t) { t.useViewport(48, 64); }, true},

@@ -49,10 +49,14 @@ inline float rawHeat(int mode, const Rgb& c, float prevLuma) {
             const float warm = clamp01((c[0] - std::max(c[2], 0.82f * c[1])) * 3.0f + 0.15f);
             return l * (0.35f + 1.1f * warm);
         }
-        case Brightness: return l;
-        case DarkAreas: return 1.0f - l;
-        case Motion: return std::fabs(l - prevLuma) * 6.0f;
-        case Red: return c[0];
+        case Brightness:
+            return l;
+        case DarkAreas:
+            return 1.0f - l;
+        case Motion:
+            return std::fabs(l - prevLuma) * 6.0f;
+        case Red:
+            return c[0];
         default: {
             const float mx = std::max({c[0], c[1], c[2]});
             const float mn = std::min({c[0], c[1], c[2]});
@@ -91,11 +95,11 @@ inline Rgb paletteColor(int p, float h, float shift = 0.0f, float phase = 0.0f, 
                         const Rgb& colB = {}) {
     static const Rgb thermalLow[6] = {{0.015f, 0.015f, 0.05f}, {0.03f, 0.07f, 0.42f}, {0.06f, 0.2f, 0.85f},
                                       {0.1f, 0.8f, 0.95f},     {0.35f, 0.95f, 0.3f},  {1.0f, 0.8f, 0.1f}};
-    static const Rgb thermalHigh[6] = {{1.0f, 0.8f, 0.1f},   {1.0f, 0.4f, 0.1f},   {0.98f, 0.22f, 0.35f},
-                                       {1.0f, 0.25f, 0.8f},  {1.0f, 0.45f, 0.95f}, {1.0f, 0.8f, 1.0f}};
-    static const Rgb iron[6] = {{0.0f, 0.0f, 0.04f}, {0.25f, 0.0f, 0.5f},  {0.75f, 0.1f, 0.45f},
+    static const Rgb thermalHigh[6] = {{1.0f, 0.8f, 0.1f},  {1.0f, 0.4f, 0.1f},   {0.98f, 0.22f, 0.35f},
+                                       {1.0f, 0.25f, 0.8f}, {1.0f, 0.45f, 0.95f}, {1.0f, 0.8f, 1.0f}};
+    static const Rgb iron[6] = {{0.0f, 0.0f, 0.04f},  {0.25f, 0.0f, 0.5f}, {0.75f, 0.1f, 0.45f},
                                 {1.0f, 0.45f, 0.05f}, {1.0f, 0.85f, 0.2f}, {1.0f, 1.0f, 0.95f}};
-    static const Rgb arctic[6] = {{0.0f, 0.01f, 0.05f}, {0.0f, 0.1f, 0.4f},    {0.0f, 0.4f, 0.8f},
+    static const Rgb arctic[6] = {{0.0f, 0.01f, 0.05f}, {0.0f, 0.1f, 0.4f},   {0.0f, 0.4f, 0.8f},
                                   {0.2f, 0.8f, 1.0f},   {0.75f, 0.95f, 1.0f}, {1.0f, 1.0f, 1.0f}};
     static const Rgb toxic[6] = {{0.0f, 0.03f, 0.0f}, {0.0f, 0.25f, 0.1f}, {0.1f, 0.7f, 0.1f},
                                  {0.6f, 1.0f, 0.0f},  {1.0f, 1.0f, 0.2f},  {1.0f, 0.3f, 0.9f}};
@@ -108,14 +112,23 @@ inline Rgb paletteColor(int p, float h, float shift = 0.0f, float phase = 0.0f, 
     h = clamp01(h + shift * 0.5f * (h >= 0.02f ? 1.0f : 0.0f));
     switch (p) {
         case Thermal:
-            return h >= 0.55f ? ramp((h - 0.55f) / 0.45f, thermalHigh) : ramp(std::min(h / 0.55f, 1.0f), thermalLow);
-        case Iron: return ramp(h, iron);
-        case Rainbow: return h < 0.03f ? Rgb{0.02f, 0.02f, 0.02f} : hsv2rgb(0.72f * (1.0f - h), 0.95f, 0.35f + 0.65f * h);
-        case Arctic: return ramp(h, arctic);
-        case Toxic: return ramp(h, toxic);
-        case NightVision: return ramp(h, night);
-        case Mono: return {h, h, h};
-        default: return mix(colA, colB, h);
+            return h >= 0.55f ? ramp((h - 0.55f) / 0.45f, thermalHigh)
+                              : ramp(std::min(h / 0.55f, 1.0f), thermalLow);
+        case Iron:
+            return ramp(h, iron);
+        case Rainbow:
+            return h < 0.03f ? Rgb{0.02f, 0.02f, 0.02f}
+                             : hsv2rgb(0.72f * (1.0f - h), 0.95f, 0.35f + 0.65f * h);
+        case Arctic:
+            return ramp(h, arctic);
+        case Toxic:
+            return ramp(h, toxic);
+        case NightVision:
+            return ramp(h, night);
+        case Mono:
+            return {h, h, h};
+        default:
+            return mix(colA, colB, h);
     }
 }
 

@@ -1,13 +1,11 @@
 // Programs on a real context: build failures leave nothing behind, the uniform cache asks GL once per
 // name, and the full-screen triangle covers the viewport with vUV running from its lower-left corner.
+#include <GlCallCounter.h>
 #include <GlProgram.h>
+#include <GlTest.h>
 #include <GlTexture.h>
 #include <GlslSources.h>
-
-#include <GlCallCounter.h>
-#include <GlTest.h>
 #include <HostGl.h>
-
 #include <glad/gl.h>
 
 #include <cmath>
@@ -53,7 +51,8 @@ TEST_F(GlProgramTest, FailedBuildsLeaveTheObjectEmptyAndNoGlObjects) {
         std::string fragment;
         int compiles;  // a failing vertex shader spares the fragment shader's compile
     } cases[] = {
-        {"fragment syntax error", fx::gl::FullscreenTriangle, fragmentSource("out vec4 oCol;\nvoid main( {\n"), 2},
+        {"fragment syntax error", fx::gl::FullscreenTriangle,
+         fragmentSource("out vec4 oCol;\nvoid main( {\n"), 2},
         {"vertex compile error", "#version 410 core\nvoid main() { gl_Position = undefinedThing; }\n",
          fragmentSource(ValidBody), 1},
         // Both stages compile; the interface does not match (vUV is a vec2 in the vertex shader).
@@ -171,7 +170,8 @@ TEST_F(GlProgramTest, FullscreenTriangleCoversTheViewportWithUvFromTheLowerLeft)
                 ASSERT_EQ(p[3], 0.0f);
                 continue;
             }
-            // Pixel centres: (0.5 / 8, 0.5 / 6) at the lower left up to (7.5 / 8, 5.5 / 6) at the upper right.
+            // Pixel centres: (0.5 / 8, 0.5 / 6) at the lower left up to (7.5 / 8, 5.5 / 6) at the upper
+            // right.
             ASSERT_NEAR(p[0], (x - vx + 0.5f) / vw, 1e-5f);
             ASSERT_NEAR(p[1], (y - vy + 0.5f) / vh, 1e-5f);
             ASSERT_EQ(p[2], 0.25f);

@@ -1,11 +1,9 @@
 // GlTexture and RenderTarget on a real context: the remake rules of ensure, cleared contents, the
 // storage format adjustment, and failures that leave the object empty and nothing alive.
-#include <GlTexture.h>
-
 #include <GlCallCounter.h>
 #include <GlTest.h>
+#include <GlTexture.h>
 #include <HostGl.h>
-
 #include <glad/gl.h>
 
 #include <array>
@@ -183,8 +181,8 @@ struct UploadSpy {
     static inline PFNGLTEXIMAGE2DPROC real = nullptr;
     static inline GLenum format = 0;
     static inline GLenum type = 0;
-    static void call(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
-                     GLenum uploadFormat, GLenum uploadType, const void* pixels) {
+    static void call(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                     GLint border, GLenum uploadFormat, GLenum uploadType, const void* pixels) {
         format = uploadFormat;
         type = uploadType;
         real(target, level, internalFormat, width, height, border, uploadFormat, uploadType, pixels);
@@ -199,17 +197,19 @@ TEST_F(GlTextureTest, StorageWithoutPixelsUsesAFormatAndTypeThatFitTheInternalFo
         GLenum format;
         GLenum type;
     } cases[] = {
-        {GL_R8, GL_RED, GL_UNSIGNED_BYTE},     {GL_R16F, GL_RED, GL_FLOAT},    {GL_R32F, GL_RED, GL_FLOAT},
-        {GL_RG8, GL_RG, GL_UNSIGNED_BYTE},     {GL_RG16F, GL_RG, GL_FLOAT},    {GL_RG32F, GL_RG, GL_FLOAT},
-        {GL_RGBA16F, GL_RGBA, GL_FLOAT},       {GL_RGBA32F, GL_RGBA, GL_FLOAT}, {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE},
-        {GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE},
+        {GL_R8, GL_RED, GL_UNSIGNED_BYTE},     {GL_R16F, GL_RED, GL_FLOAT},
+        {GL_R32F, GL_RED, GL_FLOAT},           {GL_RG8, GL_RG, GL_UNSIGNED_BYTE},
+        {GL_RG16F, GL_RG, GL_FLOAT},           {GL_RG32F, GL_RG, GL_FLOAT},
+        {GL_RGBA16F, GL_RGBA, GL_FLOAT},       {GL_RGBA32F, GL_RGBA, GL_FLOAT},
+        {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE}, {GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE},
     };
     UploadSpy::real = glad_glTexImage2D;
     glad_glTexImage2D = UploadSpy::call;
     GlTexture texture;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.internalFormat);
-        EXPECT_TRUE(texture.create(2, 2, c.internalFormat, GL_NEAREST, GL_REPEAT, nullptr, GL_RGBA, GL_UNSIGNED_BYTE));
+        EXPECT_TRUE(texture.create(2, 2, c.internalFormat, GL_NEAREST, GL_REPEAT, nullptr, GL_RGBA,
+                                   GL_UNSIGNED_BYTE));
         EXPECT_EQ(UploadSpy::format, c.format);
         EXPECT_EQ(UploadSpy::type, c.type);
     }
@@ -243,7 +243,8 @@ TEST_F(GlTextureTest, CreateReplacesTheOldTextureAndFailureLeavesNothing) {
     EXPECT_EQ(bound, 0);
 
     // RGBA pixels for a one-channel float format with an integer type: GL refuses the combination.
-    EXPECT_FALSE(texture.create(2, 2, GL_R32F, GL_NEAREST, GL_REPEAT, pixels, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE));
+    EXPECT_FALSE(
+        texture.create(2, 2, GL_R32F, GL_NEAREST, GL_REPEAT, pixels, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE));
     EXPECT_EQ(texture.texture, 0u);
     EXPECT_EQ(texture.internalFormat, 0u);
     EXPECT_EQ(host::countGlObjects().textures, 0);

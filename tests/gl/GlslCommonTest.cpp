@@ -1,11 +1,9 @@
 // The shared GLSL functions, rendered into a float target for a table of inputs and compared with the
 // same formulas in single precision on the CPU.
 #include <GlProgram.h>
-#include <GlTexture.h>
-
 #include <GlTest.h>
+#include <GlTexture.h>
 #include <HostGl.h>
-
 #include <glad/gl.h>
 
 #include <array>
@@ -125,10 +123,11 @@ float band(float x, float lo, float hi) {
 
 // Renders expression (GLSL, of the input vec4 a) for every input into an RGBA32F target, one texel each.
 std::vector<Vec4> renderOnGpu(const std::string& expression, const std::vector<Vec4>& inputs) {
-    const std::string body = "uniform sampler2D uIn;\nin vec2 vUV;\nout vec4 oCol;\n"
-                             "void main() {\n    vec4 a = texelFetch(uIn, ivec2(gl_FragCoord.xy), 0);\n"
-                             "    oCol = " +
-                             expression + ";\n}\n";
+    const std::string body =
+        "uniform sampler2D uIn;\nin vec2 vUV;\nout vec4 oCol;\n"
+        "void main() {\n    vec4 a = texelFetch(uIn, ivec2(gl_FragCoord.xy), 0);\n"
+        "    oCol = " +
+        expression + ";\n}\n";
     fx::gl::GlProgram program;
     if (!fx::gl::buildProgram(program, body.c_str())) {
         ADD_FAILURE() << "cannot build a program for " << expression;
@@ -136,7 +135,8 @@ std::vector<Vec4> renderOnGpu(const std::string& expression, const std::vector<V
     }
     const auto count = static_cast<int32_t>(inputs.size());
     fx::gl::GlTexture input;
-    EXPECT_TRUE(input.create(count, 1, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE, inputs.data(), GL_RGBA, GL_FLOAT));
+    EXPECT_TRUE(
+        input.create(count, 1, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE, inputs.data(), GL_RGBA, GL_FLOAT));
     fx::gl::RenderTarget target;
     EXPECT_TRUE(target.ensure(count, 1, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
     uint32_t vertexArray = 0;
@@ -202,8 +202,10 @@ TEST_F(GlslCommonTest, MatchTheCpuFormulas) {
     // agree to float rounding.
     const FunctionCase cases[] = {
         {"h11", "vec4(h11(a.x), h11(a.y), h11(a.z), h11(a.w))",
-         [](const Vec4& a) { return Vec4{h11(a[0]), h11(a[1]), h11(a[2]), h11(a[3])}; }, -300.0f, 300.0f, 8e-3f,
-         Compare::Circular},
+         [](const Vec4& a) {
+             return Vec4{h11(a[0]), h11(a[1]), h11(a[2]), h11(a[3])};
+         },
+         -300.0f, 300.0f, 8e-3f, Compare::Circular},
         {"h21", "vec4(h21(a.xy), h21(a.zw), h21(a.yx), h21(a.wz))",
          [](const Vec4& a) {
              return Vec4{h21(a[0], a[1]), h21(a[2], a[3]), h21(a[1], a[0]), h21(a[3], a[2])};
@@ -249,9 +251,11 @@ TEST_F(GlslCommonTest, MatchTheCpuFormulas) {
              return Vec4{luma(a[0], a[1], a[2]), luma(a[1], a[2], a[3]), luma(1.0f, 1.0f, 1.0f), 0.0f};
          },
          0.0f, 1.0f, 1e-6f, Compare::Plain},
-        {"aastep and band", "vec4(aastep(a.x, a.y), aastep(a.z, a.w), band(a.x, a.y, a.z), band(a.w, a.x, a.x + 2.0))",
+        {"aastep and band",
+         "vec4(aastep(a.x, a.y), aastep(a.z, a.w), band(a.x, a.y, a.z), band(a.w, a.x, a.x + 2.0))",
          [](const Vec4& a) {
-             return Vec4{aastep(a[0], a[1]), aastep(a[2], a[3]), band(a[0], a[1], a[2]), band(a[3], a[0], a[0] + 2.0f)};
+             return Vec4{aastep(a[0], a[1]), aastep(a[2], a[3]), band(a[0], a[1], a[2]),
+                         band(a[3], a[0], a[0] + 2.0f)};
          },
          -3.0f, 3.0f, 1e-6f, Compare::Plain},
     };
@@ -269,9 +273,10 @@ TEST_F(GlslCommonTest, MatchTheCpuFormulas) {
                     error = std::fmin(error, 1.0f - error);
                 }
                 worst = std::fmax(worst, error);
-                EXPECT_LE(error, c.tolerance) << "input " << i << " (" << inputs[i][0] << ", " << inputs[i][1]
-                                              << ", " << inputs[i][2] << ", " << inputs[i][3] << ") component "
-                                              << k << ": gpu " << gpu[i][k] << " cpu " << expected[k];
+                EXPECT_LE(error, c.tolerance)
+                    << "input " << i << " (" << inputs[i][0] << ", " << inputs[i][1] << ", " << inputs[i][2]
+                    << ", " << inputs[i][3] << ") component " << k << ": gpu " << gpu[i][k] << " cpu "
+                    << expected[k];
             }
         }
         RecordProperty(std::string("worst_") + c.name, std::to_string(worst));

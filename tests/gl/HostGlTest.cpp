@@ -1,10 +1,8 @@
 // The host's GL side: input textures with a hardware size, the host framebuffer, the object count that
 // leak checks rely on, and the state checker with its odd-state helper.
 #include <GlStateCheck.h>
-#include <HostGl.h>
-
 #include <GlTest.h>
-
+#include <HostGl.h>
 #include <glad/gl.h>
 
 #include <algorithm>
@@ -30,8 +28,8 @@ host::Rgba8 inputTexel(const host::InputTexture& input, int x, int y) {
 TEST_F(HostGlTest, InputTextureHoldsTheImageInItsLowerLeftPart) {
     // 3 x 2 image, first row at the bottom.
     const std::vector<uint8_t> pixels = {
-        10, 0, 0, 255, 20, 0, 0, 255, 30, 0, 0, 255,  // y = 0
-        0, 10, 0, 255, 0, 20, 0, 255, 0, 30, 0, 255,  // y = 1
+        10, 0,  0, 255, 20, 0,  0, 255, 30, 0,  0, 255,  // y = 0
+        0,  10, 0, 255, 0,  20, 0, 255, 0,  30, 0, 255,  // y = 1
     };
     host::InputTexture input;
     ASSERT_TRUE(host::createInputTexture(input, 3, 2, pixels.data(), 8, 4));

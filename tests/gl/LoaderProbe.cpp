@@ -3,12 +3,10 @@
 //   loaded=<0|1> repeat=<0|1> repeatGlCalls=<n> build=<0|1|->
 // loaded: the first loadGl; repeat: loadGl again in a second context made after the first call
 // (with no context current in "nocontext" mode first); build: a program from a GLSL 4.10 body.
-#include <GlLoader.h>
-#include <GlProgram.h>
-
 #include <GlCallCounter.h>
 #include <GlContext.h>
-
+#include <GlLoader.h>
+#include <GlProgram.h>
 #include <glad/gl.h>
 
 #include <cstdio>
@@ -44,12 +42,14 @@ int main(int argc, char** argv) {
     std::string build = "-";
     if (loaded) {
         fx::gl::GlProgram program;
-        build = fx::gl::buildProgram(program, "in vec2 vUV;\nout vec4 oCol;\nvoid main() { oCol = vec4(vUV, h11(vUV.x), 1.0); }\n")
-                    ? "1"
-                    : "0";
+        build =
+            fx::gl::buildProgram(
+                program, "in vec2 vUV;\nout vec4 oCol;\nvoid main() { oCol = vec4(vUV, h11(vUV.x), 1.0); }\n")
+                ? "1"
+                : "0";
         program.release();
     }
-    std::printf("loaded=%d repeat=%d repeatGlCalls=%d build=%s\n", loaded ? 1 : 0, repeat ? 1 : 0, repeatCalls,
-                build.c_str());
+    std::printf("loaded=%d repeat=%d repeatGlCalls=%d build=%s\n", loaded ? 1 : 0, repeat ? 1 : 0,
+                repeatCalls, build.c_str());
     return 0;
 }

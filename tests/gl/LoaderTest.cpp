@@ -1,7 +1,6 @@
 // The loader's verdicts on real contexts of several versions. Each case runs the probe in a child
 // process: the verdict is made once per process and never changes.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,7 +57,10 @@ TEST(GlLoader, VerdictIsMadeOnceFromTheFirstContext) {
         std::vector<std::pair<const char*, const char*>> environment;
         const char* expected;
     } cases[] = {
-        {"the driver's own version (4.1 or newer)", "context", {}, "loaded=1 repeat=1 repeatGlCalls=0 build=1\n"},
+        {"the driver's own version (4.1 or newer)",
+         "context",
+         {},
+         "loaded=1 repeat=1 repeatGlCalls=0 build=1\n"},
         {"3.2 context: refused, and stays refused in a later context",
          "context",
          {{"MESA_GL_VERSION_OVERRIDE", "3.2"}},
@@ -68,7 +70,9 @@ TEST(GlLoader, VerdictIsMadeOnceFromTheFirstContext) {
          "context",
          {{"MESA_GL_VERSION_OVERRIDE", "3.3"}, {"MESA_GLSL_VERSION_OVERRIDE", "330"}},
          "loaded=1 repeat=1 repeatGlCalls=0 build=0\n"},
-        {"no current context: refused, and stays refused once one is current", "nocontext", {},
+        {"no current context: refused, and stays refused once one is current",
+         "nocontext",
+         {},
          "loaded=0 repeat=0 repeatGlCalls=0 build=-\n"},
     };
     for (const auto& c : cases) {

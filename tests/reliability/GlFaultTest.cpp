@@ -4,12 +4,12 @@
 // black when not even the pass-through could be built), no GL error and the promised state, and no
 // GL object left behind once the instance is gone. Faults that strike a single frame pass with it;
 // a failed build stays failed until GL is initialised again.
-#include "GlFaultInjection.h"
-#include "ReliabilityFixture.h"
-
 #include <glad/gl.h>
 
 #include <cstdlib>
+
+#include "GlFaultInjection.h"
+#include "ReliabilityFixture.h"
 
 namespace reliability {
 namespace {

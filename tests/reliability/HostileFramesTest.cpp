@@ -2,12 +2,12 @@
 // sizes or name no texture, sizes that change every frame, viewports far larger or smaller than the
 // picture, non-finite tempo, bar phase, time and spectrum. Every frame must still be answered, leave no
 // GL error and the promised GL state behind, and write only finite colours.
-#include "ReliabilityFixture.h"
-
 #include <glad/gl.h>
 
 #include <cmath>
 #include <limits>
+
+#include "ReliabilityFixture.h"
 
 namespace reliability {
 namespace {
@@ -88,7 +88,8 @@ TEST_F(HostileFrames, SizesThatChangeEveryFrame) {
     host::GlObjectCounts settled;
     for (int i = 0; i < 12; ++i) {
         const host::HostFramebuffer& target = i % 2 == 0 ? output : preview;
-        expectSoundFrame(*instance, instance->processFrame(&input, target), FF_SUCCESS, target, "alternating");
+        expectSoundFrame(*instance, instance->processFrame(&input, target), FF_SUCCESS, target,
+                         "alternating");
         if (i == 1) settled = host::countGlObjects();
     }
     const host::GlObjectCounts running = host::countGlObjects();
@@ -119,8 +120,10 @@ TEST_F(HostileFrames, NonFiniteTempoBarPhaseAndTime) {
     }
     // The time record itself missing is refused, and the next frame does not care.
     EXPECT_EQ(library.setTime(instance->id(), nullptr), FF_FAIL);
-    EXPECT_EQ(library.call(FF_SET_TIME, static_cast<const void*>(nullptr), instance->id()).UIntValue, FF_FAIL);
-    expectSoundFrame(*instance, instance->processFrame(&input, target), FF_SUCCESS, target, "after null time");
+    EXPECT_EQ(library.call(FF_SET_TIME, static_cast<const void*>(nullptr), instance->id()).UIntValue,
+              FF_FAIL);
+    expectSoundFrame(*instance, instance->processFrame(&input, target), FF_SUCCESS, target,
+                     "after null time");
 }
 
 TEST_F(HostileFrames, SpectraOfNaNInfinitiesAndNegatives) {
@@ -144,13 +147,15 @@ TEST_F(HostileFrames, SpectraOfNaNInfinitiesAndNegatives) {
     std::vector<float> bins(emberplate::SpectrumSize);
     for (const auto& s : spectra) {
         for (size_t i = 0; i < bins.size(); ++i) bins[i] = s.bin(i);
-        EXPECT_EQ(instance->setElements(emberplate::AudioFft, bins.data(), bins.size()), FF_SUCCESS) << s.name;
+        EXPECT_EQ(instance->setElements(emberplate::AudioFft, bins.data(), bins.size()), FF_SUCCESS)
+            << s.name;
         for (int i = 0; i < 2; ++i) {
             expectSoundFrame(*instance, instance->processFrame(&input, target), FF_SUCCESS, target, s.name);
         }
     }
     // One element past the buffer is refused and stores nothing.
-    EXPECT_EQ(library.setElement(instance->id(), emberplate::AudioFft, emberplate::SpectrumSize, 1.0f), FF_FAIL);
+    EXPECT_EQ(library.setElement(instance->id(), emberplate::AudioFft, emberplate::SpectrumSize, 1.0f),
+              FF_FAIL);
 }
 
 // Frames the framework refuses must still leave the host's state as promised and no GL error.

@@ -9,8 +9,8 @@
 
 namespace reliability {
 
-const host::InputTexture& ReliabilityTest::patternInput(uint32_t width, uint32_t height, uint32_t hardwareWidth,
-                                                        uint32_t hardwareHeight) {
+const host::InputTexture& ReliabilityTest::patternInput(uint32_t width, uint32_t height,
+                                                        uint32_t hardwareWidth, uint32_t hardwareHeight) {
     const std::vector<uint8_t> texels = patternPixels(width, height);
     host::InputTexture input;
     EXPECT_TRUE(host::createInputTexture(input, width, height, texels.data(), hardwareWidth, hardwareHeight));
@@ -82,8 +82,8 @@ size_t residentBytes() {
 std::string describe(const host::GlObjectCounts& c) {
     std::ostringstream text;
     text << c.textures << " textures, " << c.framebuffers << " framebuffers, " << c.renderbuffers
-         << " renderbuffers, " << c.buffers << " buffers, " << c.vertexArrays << " vertex arrays, " << c.programs
-         << " programs, " << c.shaders << " shaders";
+         << " renderbuffers, " << c.buffers << " buffers, " << c.vertexArrays << " vertex arrays, "
+         << c.programs << " programs, " << c.shaders << " shaders";
     return text.str();
 }
 

@@ -2,15 +2,15 @@
 // read-back shows a NaN, and the process's resident memory.
 #pragma once
 
-#include "HostGl.h"
-#include "PluginTest.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "HostGl.h"
+#include "PluginTest.h"
 
 namespace reliability {
 

@@ -4,14 +4,14 @@
 // number of live GL objects may grow.
 //
 // VEXLO_SOAK_CYCLES sets the number of cycles; scripts/soak.sh runs the long form.
-#include "ReliabilityFixture.h"
-
 #include <glad/gl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#include "ReliabilityFixture.h"
 
 namespace reliability {
 namespace {
@@ -38,9 +38,7 @@ protected:
 };
 
 TEST_F(Soak, InstancesComeAndGoWithoutGrowth) {
-    const struct {
-        int32_t width, height;
-    } sizes[] = {{1, 1}, {16, 9}, {64, 64}, {200, 120}, {33, 210}};
+    const struct { int32_t width, height; } sizes[] = {{1, 1}, {16, 9}, {64, 64}, {200, 120}, {33, 210}};
     constexpr int SizeCount = sizeof sizes / sizeof sizes[0];
     const host::HostFramebuffer* targets[SizeCount];
     for (int s = 0; s < SizeCount; ++s) targets[s] = &byteTarget(sizes[s].width, sizes[s].height);
@@ -57,14 +55,16 @@ TEST_F(Soak, InstancesComeAndGoWithoutGrowth) {
         for (int i = 0; i < alive; ++i) {
             sizeOf[i] = (cycle + 2 * i) % SizeCount;
             instances[i] = std::make_unique<host::HostInstance>(library);
-            ASSERT_TRUE(instances[i]->create(uint32_t(sizes[sizeOf[i]].width), uint32_t(sizes[sizeOf[i]].height)))
+            ASSERT_TRUE(
+                instances[i]->create(uint32_t(sizes[sizeOf[i]].width), uint32_t(sizes[sizeOf[i]].height)))
                 << "cycle " << cycle;
         }
         for (int frame = 0; frame < 3; ++frame) {
             for (int i = 0; i < alive; ++i) {
                 // A new cell size on the middle frame remakes the heat field of most sizes.
                 if (frame == 1) {
-                    ASSERT_EQ(instances[i]->setFloat(emberplate::CellSize, float((cycle + i) % 4) / 3.0f), FF_SUCCESS);
+                    ASSERT_EQ(instances[i]->setFloat(emberplate::CellSize, float((cycle + i) % 4) / 3.0f),
+                              FF_SUCCESS);
                 }
                 ASSERT_EQ(instances[i]->processFrame(&input, *targets[sizeOf[i]]), FF_SUCCESS)
                     << "cycle " << cycle << ", instance " << i;
@@ -85,10 +85,11 @@ TEST_F(Soak, InstancesComeAndGoWithoutGrowth) {
     const size_t finalMemory = residentBytes();
     const host::GlObjectCounts after = host::countGlObjects();
 
-    std::printf("soak: %d cycles; memory after warm-up %.1f MiB, peak %.1f MiB, final %.1f MiB\n"
-                "soak: GL objects before: %s\nsoak: GL objects after:  %s\n",
-                cycles, double(warmMemory) / 1048576.0, double(peakMemory) / 1048576.0,
-                double(finalMemory) / 1048576.0, describe(before).c_str(), describe(after).c_str());
+    std::printf(
+        "soak: %d cycles; memory after warm-up %.1f MiB, peak %.1f MiB, final %.1f MiB\n"
+        "soak: GL objects before: %s\nsoak: GL objects after:  %s\n",
+        cycles, double(warmMemory) / 1048576.0, double(peakMemory) / 1048576.0,
+        double(finalMemory) / 1048576.0, describe(before).c_str(), describe(after).c_str());
     RecordProperty("cycles", cycles);
     RecordProperty("warm_memory_kib", int(warmMemory / 1024));
     RecordProperty("peak_memory_kib", int(peakMemory / 1024));

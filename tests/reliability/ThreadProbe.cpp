@@ -50,7 +50,8 @@ public:
         values[Seen] = static_cast<float>(eventSeen[Reset]);
 
         // Each value read once: the setter may change it between two reads.
-        const float level = values[Level], count = values[Count], toggle = values[Switch], mode = values[Mode];
+        const float level = values[Level], count = values[Count], toggle = values[Switch],
+                    mode = values[Mode];
         bool sane = within(level, 0.0f, 10.0f) && within(count, 0.0f, 100.0f) && count == std::floor(count) &&
                     (toggle == 0.0f || toggle == 1.0f) && mode >= 0.0f && mode == std::floor(mode);
         const std::array<float, 4> tint = colorParamRgba(Tint);

@@ -6,8 +6,6 @@
 // frame consumes all edges counted since the previous one as a single trigger. So, frame by frame, the
 // consumed count grows by one exactly when the count seen by consumeEvent changed; the seen count
 // never runs ahead of the edges sent; and once the setter stops, one frame sees every edge sent.
-#include "ReliabilityFixture.h"
-
 #include <glad/gl.h>
 
 #include <atomic>
@@ -15,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+
+#include "ReliabilityFixture.h"
 
 namespace reliability {
 namespace {
@@ -76,7 +76,8 @@ TEST_F(TwoThreads, EventTriggersAreNeitherLostNorDoubled) {
             library.setFloat(id, probe::Count, 1.0f - f);
             library.setFloat(id, probe::Switch, f);
             library.setFloat(id, probe::Mode, float(round % 5));
-            for (FFUInt32 part = 0; part < 4; ++part) library.setFloat(id, probe::TintHue + part, f * 1.4f - 0.2f);
+            for (FFUInt32 part = 0; part < 4; ++part)
+                library.setFloat(id, probe::TintHue + part, f * 1.4f - 0.2f);
             library.setText(id, probe::Label, round % 50 == 0 ? longText.c_str() : "short");
             library.setText(id, probe::Image, round % 2 == 0 ? nullptr : "picture.png");
             library.setElement(id, probe::AudioFft, FFUInt32(round % 2048), f);

@@ -1,12 +1,12 @@
-#include "AudioSpectrum.h"
-
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
+
+#include "AudioSpectrum.h"
 
 namespace render {
 namespace {
@@ -19,7 +19,9 @@ AudioClip sine(double frequency, float amplitude, double seconds) {
     clip.sampleRate = sampleRate;
     clip.samples.resize(static_cast<size_t>(seconds * sampleRate));
     for (size_t i = 0; i < clip.samples.size(); ++i)
-        clip.samples[i] = amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / sampleRate));
+        clip.samples[i] =
+            amplitude *
+            static_cast<float>(std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / sampleRate));
     return clip;
 }
 
@@ -72,7 +74,8 @@ protected:
         info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
         SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
         ASSERT_NE(f, nullptr);
-        sf_writef_float(f, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / static_cast<size_t>(channels)));
+        sf_writef_float(f, interleaved.data(),
+                        static_cast<sf_count_t>(interleaved.size() / static_cast<size_t>(channels)));
         sf_close(f);
     }
 };

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "Background.h"
 #include "Options.h"
-
-#include <gtest/gtest.h>
 
 namespace render {
 namespace {
@@ -22,7 +22,8 @@ TEST(Background, ParsesEveryModeAndRefusesTheRest) {
     for (const auto& c : solids) {
         Background b = parsed(c.text);
         EXPECT_EQ(b.kind, Background::Kind::Solid) << c.text;
-        EXPECT_EQ((std::vector<int>{b.rgb[0], b.rgb[1], b.rgb[2]}), (std::vector<int>{c.r, c.g, c.b})) << c.text;
+        EXPECT_EQ((std::vector<int>{b.rgb[0], b.rgb[1], b.rgb[2]}), (std::vector<int>{c.r, c.g, c.b}))
+            << c.text;
     }
     for (const char* bad : {"", "white", "#FFF", "#GG0000", "FF8000", "#FF80001", "checkers"}) {
         Background b;
@@ -34,7 +35,9 @@ TEST(Background, ParsesEveryModeAndRefusesTheRest) {
         parseOptions({"--background", "grey"}, "/lib/P.so");
         ADD_FAILURE() << "--background grey accepted";
     } catch (const UsageError& e) {
-        EXPECT_NE(std::string(e.what()).find("'grey' is not none, black, checker or #RRGGBB"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("'grey' is not none, black, checker or #RRGGBB"),
+                  std::string::npos)
+            << e.what();
     }
     EXPECT_EQ(parseOptions({"--background=#102030"}, "/lib/P.so").background.rgb[2], 0x30);
     EXPECT_FALSE(parseOptions({}, "/lib/P.so").background.active());
@@ -56,7 +59,8 @@ TEST(Background, CompositesPremultipliedColourOverTheBackgroundOpaquely) {
     ASSERT_TRUE(parseBackground("#6496C8", solid));
     Image src, dst;
     src.resize(static_cast<int>(std::size(cases)), 1);
-    for (size_t i = 0; i < std::size(cases); ++i) std::copy_n(cases[i].src, 4, src.pixel(static_cast<int>(i), 0));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        std::copy_n(cases[i].src, 4, src.pixel(static_cast<int>(i), 0));
     composite(solid, src, dst);
     ASSERT_EQ(dst.width, src.width);
     for (size_t i = 0; i < std::size(cases); ++i) {

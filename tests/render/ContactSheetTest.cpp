@@ -1,6 +1,6 @@
-#include "ContactSheet.h"
-
 #include <gtest/gtest.h>
+
+#include "ContactSheet.h"
 
 namespace render {
 namespace {
@@ -9,7 +9,8 @@ TEST(ContactSheet, LayoutIsWiderThanTallOrAsAsked) {
     const struct {
         int count, columns, rows;
         int wantColumns, wantRows;
-    } cases[] = {{8, 0, 0, 4, 2}, {3, 0, 0, 3, 1}, {4, 0, 0, 2, 2}, {1, 0, 0, 1, 1}, {24, 8, 3, 8, 3}, {6, 3, 2, 3, 2}};
+    } cases[] = {{8, 0, 0, 4, 2}, {3, 0, 0, 3, 1},  {4, 0, 0, 2, 2},
+                 {1, 0, 0, 1, 1}, {24, 8, 3, 8, 3}, {6, 3, 2, 3, 2}};
     for (const auto& c : cases) {
         SheetLayout l = sheetLayout(c.count, c.columns, c.rows, 32, 20);
         EXPECT_EQ(l.columns, c.wantColumns) << c.count;

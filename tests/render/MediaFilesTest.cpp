@@ -1,17 +1,17 @@
-#include "ImageIO.h"
-#include "InputSource.h"
-#include "OutputSink.h"
-#include "ScratchDirTest.h"
-#include "VideoPipe.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "ImageIO.h"
+#include "InputSource.h"
+#include "OutputSink.h"
+#include "ScratchDirTest.h"
+#include "VideoPipe.h"
 
 namespace render {
 namespace {
@@ -57,10 +57,8 @@ TEST_F(MediaFiles, UnreadableInputsNameTheFileAndTheReason) {
         std::string path;
         const char* mentions;
     } cases[] = {
-        {dir + "/missing.png", "No such file"},
-        {dir + "/missing.mp4", "No such file"},
-        {dir + "/text.png", "as a picture"},
-        {dir + "/text.mp4", "ffmpeg cannot read"},
+        {dir + "/missing.png", "No such file"},        {dir + "/missing.mp4", "No such file"},
+        {dir + "/text.png", "as a picture"},           {dir + "/text.mp4", "ffmpeg cannot read"},
         {dir + "/none_%04d.png", "no pictures found"},
     };
     for (const auto& c : cases) {
@@ -152,7 +150,8 @@ TEST_F(MediaFiles, SequencesByPatternDirectoryAndGlob) {
         EXPECT_EQ(frame.pixel(0, 0)[2], 120);
         EXPECT_FALSE(input->next(3, 0.3, frame, changed));
     }
-    for (const char* name : {"notes.txt", "s_1.png", "s_2.png", "s_3.png"}) std::remove((seqDir + "/" + name).c_str());
+    for (const char* name : {"notes.txt", "s_1.png", "s_2.png", "s_3.png"})
+        std::remove((seqDir + "/" + name).c_str());
     ::rmdir(seqDir.c_str());
 }
 

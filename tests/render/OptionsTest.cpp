@@ -1,18 +1,41 @@
+#include <gtest/gtest.h>
+
 #include "FramePattern.h"
 #include "Options.h"
-
-#include <gtest/gtest.h>
 
 namespace render {
 namespace {
 
-RenderOptions parse(std::vector<std::string> args) { return parseOptions(args, "/lib/Default.so"); }
+RenderOptions parse(std::vector<std::string> args) {
+    return parseOptions(args, "/lib/Default.so");
+}
 
 TEST(Options, ReadsEveryOptionInBothSpellings) {
-    RenderOptions o = parse({"in put.png", "--plugin=/x/P.so", "-o", "a.mp4", "--output=b_%04d.png", "--set",
-                             "Palette=Iron", "-s", "Cell Size=20", "--size", "1920x1080", "--fps=12.5", "--frames", "7",
-                             "--time", "3", "--bpm", "128", "--audio", "s.wav", "--sheet", "Palette", "--sheet-y",
-                             "Cell Shape", "-q"});
+    RenderOptions o = parse({"in put.png",
+                             "--plugin=/x/P.so",
+                             "-o",
+                             "a.mp4",
+                             "--output=b_%04d.png",
+                             "--set",
+                             "Palette=Iron",
+                             "-s",
+                             "Cell Size=20",
+                             "--size",
+                             "1920x1080",
+                             "--fps=12.5",
+                             "--frames",
+                             "7",
+                             "--time",
+                             "3",
+                             "--bpm",
+                             "128",
+                             "--audio",
+                             "s.wav",
+                             "--sheet",
+                             "Palette",
+                             "--sheet-y",
+                             "Cell Shape",
+                             "-q"});
     EXPECT_EQ(o.input, "in put.png");
     EXPECT_EQ(o.plugin, "/x/P.so");
     EXPECT_EQ(o.outputs, (std::vector<std::string>{"a.mp4", "b_%04d.png"}));

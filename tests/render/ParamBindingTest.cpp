@@ -1,9 +1,9 @@
-#include "ParamBinding.h"
-
 #include <FFGL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "ParamBinding.h"
 
 namespace render {
 namespace {
@@ -11,7 +11,17 @@ namespace {
 // A parameter list shaped like one a plugin reports: one of each kind the resolver treats apart.
 std::vector<ParamInfo> sampleParams() {
     std::vector<ParamInfo> p(10);
-    p[0] = {0, "Palette", FF_TYPE_OPTION, 0, 0.0f, "", 0, 1, "Colors", 3, {{"Thermal", 0}, {"Iron", 1}, {"Rainbow", 2}}};
+    p[0] = {0,
+            "Palette",
+            FF_TYPE_OPTION,
+            0,
+            0.0f,
+            "",
+            0,
+            1,
+            "Colors",
+            3,
+            {{"Thermal", 0}, {"Iron", 1}, {"Rainbow", 2}}};
     p[1] = {1, "Cell Size", FF_TYPE_STANDARD, 0, 14.0f, "", 3, 96, "Cells", 0, {}};
     p[2] = {2, "Transparent Cold", FF_TYPE_BOOLEAN, 0, 0.0f, "", 0, 1, "Output", 0, {}};
     p[3] = {3, "Reset", FF_TYPE_EVENT, 0, 0.0f, "", 0, 1, "Output", 0, {}};
@@ -142,8 +152,9 @@ TEST(ParamBinding, FindsTheFftBufferAndListsEverything) {
     EXPECT_EQ(findFftBuffer({params.begin(), params.begin() + 8}), nullptr);
 
     const std::string listing = describeParams(params);
-    for (const char* text : {"\"Palette\"", "default \"Thermal\"; choices: Thermal | Iron | Rainbow", "[Colors]",
-                             "3 to 96, default 14", "2048 elements, FFT spectrum", "\"Color B_alpha\"", "toggle"})
+    for (const char* text :
+         {"\"Palette\"", "default \"Thermal\"; choices: Thermal | Iron | Rainbow", "[Colors]",
+          "3 to 96, default 14", "2048 elements, FFT spectrum", "\"Color B_alpha\"", "toggle"})
         EXPECT_NE(listing.find(text), std::string::npos) << text << "\n" << listing;
 }
 

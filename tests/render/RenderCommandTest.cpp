@@ -1,20 +1,20 @@
 // The built ffgl-render on the built plugin, run as a user runs it, at small sizes and few frames.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
 #include "Background.h"
 #include "ChildProcess.h"
 #include "ContactSheet.h"
 #include "ImageIO.h"
 #include "ScratchDirTest.h"
 #include "VideoPipe.h"
-
-#include <gtest/gtest.h>
-#include <sndfile.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace render {
 namespace {
@@ -54,7 +54,8 @@ double meanLevel(const Image& a) {
 double colourfulness(const Image& a) {
     double sum = 0.0;
     for (size_t i = 0; i < a.rgba.size(); i += 4)
-        sum += std::abs(int(a.rgba[i]) - int(a.rgba[i + 1])) + std::abs(int(a.rgba[i + 1]) - int(a.rgba[i + 2]));
+        sum +=
+            std::abs(int(a.rgba[i]) - int(a.rgba[i + 1])) + std::abs(int(a.rgba[i + 1]) - int(a.rgba[i + 2]));
     return sum / (a.rgba.size() / 4);
 }
 
@@ -102,14 +103,17 @@ protected:
         info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
         std::vector<float> samples(static_cast<size_t>(seconds * info.samplerate));
         for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = 0.9f * static_cast<float>(std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / info.samplerate));
+            samples[i] = 0.9f * static_cast<float>(std::sin(2.0 * M_PI * frequency * static_cast<double>(i) /
+                                                            info.samplerate));
         SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
         ASSERT_NE(f, nullptr);
         sf_writef_float(f, samples.data(), static_cast<sf_count_t>(samples.size()));
         sf_close(f);
     }
-    Image renderStill(const std::vector<std::string>& extra, const std::string& input, const std::string& name) {
-        std::vector<std::string> args = {input, "--size", "64x64", "--fps", "20", "--frames", "10", "-q", "-o", dir + "/" + name};
+    Image renderStill(const std::vector<std::string>& extra, const std::string& input,
+                      const std::string& name) {
+        std::vector<std::string> args = {input,      "--size", "64x64", "--fps", "20",
+                                         "--frames", "10",     "-q",    "-o",    dir + "/" + name};
         args.insert(args.end(), extra.begin(), extra.end());
         CommandResult run = runRender(args);
         EXPECT_EQ(run.status, 0) << run.error;
@@ -118,7 +122,8 @@ protected:
 };
 
 TEST_F(RenderCommand, StillInputGivesFramesUnlikeTheInputAndNotBlack) {
-    CommandResult run = runRender({picture, "--size", "64x64", "--fps", "20", "--frames", "8", "-q", "-o", dir + "/f_%02d.png"});
+    CommandResult run = runRender(
+        {picture, "--size", "64x64", "--fps", "20", "--frames", "8", "-q", "-o", dir + "/f_%02d.png"});
     ASSERT_EQ(run.status, 0) << run.error;
     EXPECT_NE(run.out.find("wrote " + dir + "/f_%02d.png (8 frames"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("fps achieved"), std::string::npos) << run.out;
@@ -130,7 +135,8 @@ TEST_F(RenderCommand, StillInputGivesFramesUnlikeTheInputAndNotBlack) {
 }
 
 TEST_F(RenderCommand, OutputSizeIsIndependentOfTheInput) {
-    CommandResult run = runRender({picture, "--size", "48x30", "--fps", "20", "--frames", "3", "-q", "-o", dir + "/o.png"});
+    CommandResult run =
+        runRender({picture, "--size", "48x30", "--fps", "20", "--frames", "3", "-q", "-o", dir + "/o.png"});
     ASSERT_EQ(run.status, 0) << run.error;
     Image out = loadImage(dir + "/o.png");
     EXPECT_EQ(out.width, 48);
@@ -159,8 +165,8 @@ TEST_F(RenderCommand, SoundRaisesTheHeatThroughAudioHeat) {
 }
 
 TEST_F(RenderCommand, ContactSheetHasOneTilePerChoice) {
-    CommandResult run = runRender({picture, "--size", "32x24", "--fps", "20", "--frames", "6", "-q", "--sheet", "Palette",
-                         "-o", dir + "/sheet.png"});
+    CommandResult run = runRender({picture, "--size", "32x24", "--fps", "20", "--frames", "6", "-q",
+                                   "--sheet", "Palette", "-o", dir + "/sheet.png"});
     ASSERT_EQ(run.status, 0) << run.error;
     Image sheet = loadImage(dir + "/sheet.png");
     SheetLayout layout = sheetLayout(8, 0, 0, 32, 24);
@@ -172,8 +178,8 @@ TEST_F(RenderCommand, ContactSheetHasOneTilePerChoice) {
         for (int b = a + 1; b < 8; ++b) EXPECT_GT(meanAbsDiff(tiles[a], tiles[b]), 0.5) << a << " and " << b;
 
     // Every tile is an instance with its own shaders; a short list keeps the grid cheap.
-    run = runRender({picture, "--size", "16x12", "--fps", "20", "--frames", "2", "-q", "--sheet", "Palette=Iron,Mono",
-                     "--sheet-y", "Cell Shape", "-o", dir + "/grid.png"});
+    run = runRender({picture, "--size", "16x12", "--fps", "20", "--frames", "2", "-q", "--sheet",
+                     "Palette=Iron,Mono", "--sheet-y", "Cell Shape", "-o", dir + "/grid.png"});
     ASSERT_EQ(run.status, 0) << run.error;
     Image grid = loadImage(dir + "/grid.png");
     SheetLayout gridLayout = sheetLayout(6, 2, 3, 16, 12);
@@ -200,10 +206,13 @@ TEST_F(RenderCommand, CheckerBackgroundShowsThroughTheColdGaps) {
             // rounds half-covered edges a little on the way through.
             const uint8_t grey = ((x / checkerSquare + y / checkerSquare) & 1) ? checkerDark : checkerLight;
             for (int c = 0; c < 3; ++c)
-                worst = std::max(worst, std::abs(int(o[c]) - std::min(255, int(p[c]) + (grey * (255 - p[3]) + 127) / 255)));
+                worst = std::max(
+                    worst,
+                    std::abs(int(o[c]) - std::min(255, int(p[c]) + (grey * (255 - p[3]) + 127) / 255)));
             if (p[3] == 0) {
                 ++clear;
-                EXPECT_EQ((std::vector<int>{o[0], o[1], o[2]}), (std::vector<int>{grey, grey, grey})) << x << "," << y;
+                EXPECT_EQ((std::vector<int>{o[0], o[1], o[2]}), (std::vector<int>{grey, grey, grey}))
+                    << x << "," << y;
                 light += grey == checkerLight;
                 dark += grey == checkerDark;
             }
@@ -262,8 +271,9 @@ TEST_F(RenderCommand, BadInputEndsWithOneClearMessageAndNoOutput) {
 TEST_F(RenderCommand, VideoWithSoundInAndOutThroughOddNames) {
     const std::string clip = dir + "/in put;$(touch PWNED).mp4";
     ChildProcess make = ChildProcess::spawn(
-        {"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=48x32:rate=10", "-f", "lavfi", "-i",
-         "sine=frequency=80:sample_rate=44100", "-t", "1", "-shortest", "-pix_fmt", "yuv420p", ffmpegFileArg(clip)},
+        {"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=48x32:rate=10", "-f",
+         "lavfi", "-i", "sine=frequency=80:sample_rate=44100", "-t", "1", "-shortest", "-pix_fmt", "yuv420p",
+         ffmpegFileArg(clip)},
         {});
     ASSERT_EQ(make.wait(), 0) << make.lastErrorLine();
 
@@ -291,10 +301,11 @@ TEST_F(RenderCommand, VideoWithSoundInAndOutThroughOddNames) {
 TEST_F(RenderCommand, ListShowsWhatThePluginReports) {
     CommandResult run = runRender({"--list"});
     ASSERT_EQ(run.status, 0) << run.error;
-    for (const char* text : {"Vexlo Emberplate (Xr2M), effect, FFGL 2.1", "34 parameters",
-                             "\"Cell Size\"           number     3 to 96, default 14  [Cells]",
-                             "choices: Thermal | Iron | Rainbow | Arctic | Toxic | Night Vision | Mono | Custom",
-                             "\"Color A_alpha\"", "\"Audio FFT\"           buffer     2048 elements, FFT spectrum"})
+    for (const char* text :
+         {"Vexlo Emberplate (Xr2M), effect, FFGL 2.1", "34 parameters",
+          "\"Cell Size\"           number     3 to 96, default 14  [Cells]",
+          "choices: Thermal | Iron | Rainbow | Arctic | Toxic | Night Vision | Mono | Custom",
+          "\"Color A_alpha\"", "\"Audio FFT\"           buffer     2048 elements, FFT spectrum"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <GlContext.h>
-
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -7,7 +7,6 @@
 #include <HostGl.h>
 #include <HostInstance.h>
 #include <PluginLibrary.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "GlContext.h"
 
-#include "GlContextBackend.h"
-
 #include <glad/gl.h>
+
+#include "GlContextBackend.h"
 
 namespace host {
 

@@ -3,12 +3,12 @@
 // Windows).
 #pragma once
 
-#include "GlContext.h"
-
 #include <glad/gl.h>
 
 #include <memory>
 #include <string>
+
+#include "GlContext.h"
 
 namespace host {
 

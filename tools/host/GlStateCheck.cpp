@@ -13,31 +13,56 @@ constexpr GLint PromisedUnits = 8;
 
 const char* enumName(GLint value) {
     switch (value) {
-    case GL_ZERO: return "GL_ZERO";
-    case GL_ONE: return "GL_ONE";
-    case GL_SRC_ALPHA: return "GL_SRC_ALPHA";
-    case GL_ONE_MINUS_SRC_ALPHA: return "GL_ONE_MINUS_SRC_ALPHA";
-    case GL_DST_ALPHA: return "GL_DST_ALPHA";
-    case GL_ONE_MINUS_DST_ALPHA: return "GL_ONE_MINUS_DST_ALPHA";
-    case GL_SRC_COLOR: return "GL_SRC_COLOR";
-    case GL_DST_COLOR: return "GL_DST_COLOR";
-    case GL_FUNC_ADD: return "GL_FUNC_ADD";
-    case GL_FUNC_SUBTRACT: return "GL_FUNC_SUBTRACT";
-    case GL_FUNC_REVERSE_SUBTRACT: return "GL_FUNC_REVERSE_SUBTRACT";
-    case GL_MIN: return "GL_MIN";
-    case GL_MAX: return "GL_MAX";
-    case GL_FILL: return "GL_FILL";
-    case GL_LINE: return "GL_LINE";
-    case GL_POINT: return "GL_POINT";
-    case GL_CCW: return "GL_CCW";
-    case GL_CW: return "GL_CW";
-    case GL_LESS: return "GL_LESS";
-    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
-    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
-    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
-    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
-    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
-    default: return nullptr;
+        case GL_ZERO:
+            return "GL_ZERO";
+        case GL_ONE:
+            return "GL_ONE";
+        case GL_SRC_ALPHA:
+            return "GL_SRC_ALPHA";
+        case GL_ONE_MINUS_SRC_ALPHA:
+            return "GL_ONE_MINUS_SRC_ALPHA";
+        case GL_DST_ALPHA:
+            return "GL_DST_ALPHA";
+        case GL_ONE_MINUS_DST_ALPHA:
+            return "GL_ONE_MINUS_DST_ALPHA";
+        case GL_SRC_COLOR:
+            return "GL_SRC_COLOR";
+        case GL_DST_COLOR:
+            return "GL_DST_COLOR";
+        case GL_FUNC_ADD:
+            return "GL_FUNC_ADD";
+        case GL_FUNC_SUBTRACT:
+            return "GL_FUNC_SUBTRACT";
+        case GL_FUNC_REVERSE_SUBTRACT:
+            return "GL_FUNC_REVERSE_SUBTRACT";
+        case GL_MIN:
+            return "GL_MIN";
+        case GL_MAX:
+            return "GL_MAX";
+        case GL_FILL:
+            return "GL_FILL";
+        case GL_LINE:
+            return "GL_LINE";
+        case GL_POINT:
+            return "GL_POINT";
+        case GL_CCW:
+            return "GL_CCW";
+        case GL_CW:
+            return "GL_CW";
+        case GL_LESS:
+            return "GL_LESS";
+        case GL_INVALID_ENUM:
+            return "GL_INVALID_ENUM";
+        case GL_INVALID_VALUE:
+            return "GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION:
+            return "GL_INVALID_OPERATION";
+        case GL_INVALID_FRAMEBUFFER_OPERATION:
+            return "GL_INVALID_FRAMEBUFFER_OPERATION";
+        case GL_OUT_OF_MEMORY:
+            return "GL_OUT_OF_MEMORY";
+        default:
+            return nullptr;
     }
 }
 
@@ -62,7 +87,8 @@ public:
     void integerIs(const char* name, GLenum what, GLint expected) {
         const GLint actual = integer(what);
         if (actual != expected) {
-            add(std::string(name) + " is " + std::to_string(actual) + ", expected " + std::to_string(expected));
+            add(std::string(name) + " is " + std::to_string(actual) + ", expected " +
+                std::to_string(expected));
         }
     }
 
@@ -157,8 +183,8 @@ std::vector<std::string> checkGlStateAfterCall(const HostGlState& host) {
     glGetIntegerv(GL_VIEWPORT, viewport.data());
     if (viewport != host.viewport) {
         auto text = [](const std::array<GLint, 4>& v) {
-            return "(" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " + std::to_string(v[2]) + ", " +
-                   std::to_string(v[3]) + ")";
+            return "(" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " + std::to_string(v[2]) +
+                   ", " + std::to_string(v[3]) + ")";
         };
         report.add("viewport is " + text(viewport) + ", expected the host's " + text(host.viewport));
     }
@@ -218,7 +244,8 @@ bool OddGlState::create() {
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
     }
     // GLSL 1.50 so the same program also links in the 3.2 contexts of the loader tests.
-    const GLuint vertex = compile(GL_VERTEX_SHADER, "#version 150 core\nvoid main() { gl_Position = vec4(0.0); }\n");
+    const GLuint vertex =
+        compile(GL_VERTEX_SHADER, "#version 150 core\nvoid main() { gl_Position = vec4(0.0); }\n");
     const GLuint fragment =
         compile(GL_FRAGMENT_SHADER, "#version 150 core\nout vec4 o;\nvoid main() { o = vec4(1.0); }\n");
     program = glCreateProgram();

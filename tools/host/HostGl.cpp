@@ -29,7 +29,8 @@ bool createInputTexture(InputTexture& input, uint32_t width, uint32_t height, co
         std::memcpy(&texels[i], fill.data(), 4);
     }
     for (uint32_t row = 0; row < height; ++row) {
-        std::memcpy(&texels[size_t{row} * hardwareWidth * 4], pixels + size_t{row} * width * 4, size_t{width} * 4);
+        std::memcpy(&texels[size_t{row} * hardwareWidth * 4], pixels + size_t{row} * width * 4,
+                    size_t{width} * 4);
     }
 
     GLint previous = 0;
@@ -112,7 +113,8 @@ void releaseHostFramebuffer(HostFramebuffer& target) {
 namespace {
 
 template <typename T>
-std::vector<T> readPixels(uint32_t framebuffer, int32_t x, int32_t y, int32_t width, int32_t height, GLenum type) {
+std::vector<T> readPixels(uint32_t framebuffer, int32_t x, int32_t y, int32_t width, int32_t height,
+                          GLenum type) {
     if (width <= 0 || height <= 0) {
         return {};
     }
@@ -132,18 +134,20 @@ std::vector<T> readPixels(uint32_t framebuffer, int32_t x, int32_t y, int32_t wi
 
 }  // namespace
 
-std::vector<uint8_t> readPixelsRgba8(uint32_t framebuffer, int32_t x, int32_t y, int32_t width, int32_t height) {
+std::vector<uint8_t> readPixelsRgba8(uint32_t framebuffer, int32_t x, int32_t y, int32_t width,
+                                     int32_t height) {
     return readPixels<uint8_t>(framebuffer, x, y, width, height, GL_UNSIGNED_BYTE);
 }
 
-std::vector<float> readPixelsFloat(uint32_t framebuffer, int32_t x, int32_t y, int32_t width, int32_t height) {
+std::vector<float> readPixelsFloat(uint32_t framebuffer, int32_t x, int32_t y, int32_t width,
+                                   int32_t height) {
     return readPixels<float>(framebuffer, x, y, width, height, GL_FLOAT);
 }
 
 bool GlObjectCounts::operator==(const GlObjectCounts& other) const {
     return textures == other.textures && framebuffers == other.framebuffers &&
-           renderbuffers == other.renderbuffers && buffers == other.buffers && vertexArrays == other.vertexArrays &&
-           programs == other.programs && shaders == other.shaders;
+           renderbuffers == other.renderbuffers && buffers == other.buffers &&
+           vertexArrays == other.vertexArrays && programs == other.programs && shaders == other.shaders;
 }
 
 namespace {

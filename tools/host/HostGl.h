@@ -46,7 +46,8 @@ void releaseHostFramebuffer(HostFramebuffer& target);
 
 // Pixels of a framebuffer's colour attachment 0, rows from the bottom up; the read framebuffer
 // binding is put back afterwards.
-std::vector<uint8_t> readPixelsRgba8(uint32_t framebuffer, int32_t x, int32_t y, int32_t width, int32_t height);
+std::vector<uint8_t> readPixelsRgba8(uint32_t framebuffer, int32_t x, int32_t y, int32_t width,
+                                     int32_t height);
 std::vector<float> readPixelsFloat(uint32_t framebuffer, int32_t x, int32_t y, int32_t width, int32_t height);
 
 // Live GL objects in the current context. Texture, framebuffer and vertex-array names count once

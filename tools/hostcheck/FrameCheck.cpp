@@ -1,8 +1,5 @@
 #include "FrameCheck.h"
 
-#include "PamImage.h"
-#include "TestPicture.h"
-
 #include <GlContext.h>
 #include <HostGl.h>
 #include <HostInstance.h>
@@ -14,6 +11,9 @@
 #include <iomanip>
 #include <memory>
 #include <optional>
+
+#include "PamImage.h"
+#include "TestPicture.h"
 
 namespace hostcheck {
 

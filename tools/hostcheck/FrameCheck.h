@@ -2,9 +2,9 @@
 // host drives it, in a context of the host's own, with the first frame kept for comparison.
 #pragma once
 
-#include "CheckOptions.h"
-
 #include <ostream>
+
+#include "CheckOptions.h"
 
 namespace hostcheck {
 

@@ -1,10 +1,10 @@
 // The compare command of ffgl-hostcheck: two frames side by side, channel by channel.
 #pragma once
 
+#include <ostream>
+
 #include "CheckOptions.h"
 #include "PamImage.h"
-
-#include <ostream>
 
 namespace hostcheck {
 

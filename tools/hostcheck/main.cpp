@@ -1,12 +1,12 @@
-#include "CheckOptions.h"
-#include "FrameCheck.h"
-#include "FrameCompare.h"
-
 #include <exception>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "CheckOptions.h"
+#include "FrameCheck.h"
+#include "FrameCompare.h"
 
 int main(int argc, char** argv) {
     using namespace hostcheck;

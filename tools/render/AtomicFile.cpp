@@ -1,11 +1,12 @@
 #include "AtomicFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace render {
@@ -18,8 +19,7 @@ AtomicFile::AtomicFile(std::string finalPath, const std::string& suffix) : final
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
-    if (fd < 0)
-        throw std::runtime_error("cannot write '" + final_ + "': " + std::strerror(errno));
+    if (fd < 0) throw std::runtime_error("cannot write '" + final_ + "': " + std::strerror(errno));
     // mkstemps makes the file private; an output should get the usual permissions.
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -28,16 +28,20 @@ AtomicFile::AtomicFile(std::string finalPath, const std::string& suffix) : final
     temp_ = name.data();
 }
 
-AtomicFile::AtomicFile(AtomicFile&& other) noexcept : final_(std::move(other.final_)), temp_(std::move(other.temp_)) {
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : final_(std::move(other.final_)), temp_(std::move(other.temp_)) {
     other.temp_.clear();
 }
 
-AtomicFile::~AtomicFile() { discard(); }
+AtomicFile::~AtomicFile() {
+    discard();
+}
 
 void AtomicFile::commit() {
     if (temp_.empty()) throw std::runtime_error("'" + final_ + "' was already finished");
     if (std::rename(temp_.c_str(), final_.c_str()) != 0)
-        throw std::runtime_error("cannot rename '" + temp_ + "' to '" + final_ + "': " + std::strerror(errno));
+        throw std::runtime_error("cannot rename '" + temp_ + "' to '" + final_ +
+                                 "': " + std::strerror(errno));
     temp_.clear();
 }
 

@@ -1,12 +1,13 @@
 #include "AudioSpectrum.h"
 
+#include <fcntl.h>
+#include <fftw3.h>
+#include <sndfile.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-#include <fftw3.h>
-#include <sndfile.h>
 #include <stdexcept>
 
 namespace render {
@@ -32,7 +33,8 @@ AudioClip loadAudio(const std::string& path) {
         }
     }
     sf_close(file);
-    if (clip.samples.empty() || clip.sampleRate <= 0) throw std::runtime_error("'" + path + "' holds no sound samples");
+    if (clip.samples.empty() || clip.sampleRate <= 0)
+        throw std::runtime_error("'" + path + "' holds no sound samples");
     return clip;
 }
 

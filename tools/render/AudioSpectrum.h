@@ -11,7 +11,9 @@ namespace render {
 struct AudioClip {
     int sampleRate = 0;
     std::vector<float> samples;  // mono mix of all channels
-    double duration() const { return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0.0; }
+    double duration() const {
+        return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0.0;
+    }
 };
 
 // Reads any format libsndfile knows (WAV, FLAC, OGG...). Throws std::runtime_error for a missing or

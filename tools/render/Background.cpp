@@ -47,12 +47,14 @@ void composite(const Background& background, const Image& src, Image& dst) {
         for (int x = 0; x < src.width; ++x) {
             uint8_t bg[3] = {background.rgb[0], background.rgb[1], background.rgb[2]};
             if (background.kind == Background::Kind::Checker)
-                bg[0] = bg[1] = bg[2] = ((x / checkerSquare + y / checkerSquare) & 1) ? checkerDark : checkerLight;
+                bg[0] = bg[1] = bg[2] =
+                    ((x / checkerSquare + y / checkerSquare) & 1) ? checkerDark : checkerLight;
             const uint8_t* s = src.pixel(x, y);
             uint8_t* d = dst.pixel(x, y);
             const unsigned rest = 255u - s[3];
             // A plugin may hand back colour above its alpha; that adds light, so the sum saturates.
-            for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(std::min(255u, s[c] + (bg[c] * rest + 127u) / 255u));
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<uint8_t>(std::min(255u, s[c] + (bg[c] * rest + 127u) / 255u));
             d[3] = 255;
         }
 }

@@ -3,10 +3,10 @@
 // checkerboard makes the transparent parts visible as such.
 #pragma once
 
-#include "Image.h"
-
 #include <cstdint>
 #include <string>
+
+#include "Image.h"
 
 namespace render {
 

@@ -1,15 +1,16 @@
 #include "ChildProcess.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -37,7 +38,9 @@ int anonymousFile() {
 
 }  // namespace
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept { *this = std::move(other); }
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept {
+    *this = std::move(other);
+}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
@@ -152,7 +155,9 @@ std::string ChildProcess::readRest(size_t limit) {
     return text;
 }
 
-void ChildProcess::closeStdin() { closeFd(in_); }
+void ChildProcess::closeStdin() {
+    closeFd(in_);
+}
 
 void ChildProcess::closeFds() {
     closeFd(in_);
@@ -184,7 +189,8 @@ std::string ChildProcess::lastErrorLine() const {
     std::string text(static_cast<size_t>(end - start), '\0');
     ssize_t n = ::pread(err_, text.data(), text.size(), start);
     text.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
     size_t cut = text.find_last_of('\n');
     return cut == std::string::npos ? text : text.substr(cut + 1);
 }

@@ -3,8 +3,9 @@
 // line becomes part of our error message when the program fails.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace render {

@@ -31,11 +31,12 @@ void fillRect(Image& image, int x0, int y0, int x1, int y1, const uint8_t color[
 // stb_easy_font emits axis-aligned quads; filling each quad's box rasterises the text.
 void drawText(Image& image, int x, int y, int maxWidth, const std::string& text) {
     std::string fitted = text;
-    while (!fitted.empty() && stb_easy_font_width(const_cast<char*>(fitted.c_str())) > maxWidth) fitted.pop_back();
+    while (!fitted.empty() && stb_easy_font_width(const_cast<char*>(fitted.c_str())) > maxWidth)
+        fitted.pop_back();
     if (fitted.empty()) return;
     static char vertices[64 * 1024];
-    int quads = stb_easy_font_print(static_cast<float>(x), static_cast<float>(y), const_cast<char*>(fitted.c_str()),
-                                    nullptr, vertices, sizeof vertices);
+    int quads = stb_easy_font_print(static_cast<float>(x), static_cast<float>(y),
+                                    const_cast<char*>(fitted.c_str()), nullptr, vertices, sizeof vertices);
     for (int q = 0; q < quads; ++q) {
         const char* quad = vertices + q * 64;  // 4 vertices of x, y, z floats and 4 colour bytes
         float x0, y0, x1, y1;
@@ -69,7 +70,8 @@ SheetLayout sheetLayout(int count, int columns, int rows, int tileWidth, int til
 
 void composeSheet(const SheetLayout& layout, const std::vector<const Image*>& tiles,
                   const std::vector<std::string>& captions, Image& sheet) {
-    if (sheet.width != layout.width || sheet.height != layout.height) sheet.resize(layout.width, layout.height);
+    if (sheet.width != layout.width || sheet.height != layout.height)
+        sheet.resize(layout.width, layout.height);
     fillRect(sheet, 0, 0, sheet.width, sheet.height, background);
     for (size_t i = 0; i < tiles.size() && static_cast<int>(i) < layout.columns * layout.rows; ++i) {
         const Image& tile = *tiles[i];

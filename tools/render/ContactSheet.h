@@ -1,10 +1,10 @@
 // A contact sheet: tiles of equal size on a grid, each with a caption strip below it.
 #pragma once
 
-#include "Image.h"
-
 #include <string>
 #include <vector>
+
+#include "Image.h"
 
 namespace render {
 
@@ -13,7 +13,7 @@ struct SheetLayout {
     int rows = 1;
     int tileWidth = 0;
     int tileHeight = 0;
-    int width = 0;   // of the whole sheet
+    int width = 0;  // of the whole sheet
     int height = 0;
 
     static constexpr int gap = 4;

@@ -1,14 +1,15 @@
 #include "ImageIO.h"
 
-#include "AtomicFile.h"
+#include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
-#include <stb_image.h>
-#include <stb_image_write.h>
+
+#include "AtomicFile.h"
 
 namespace render {
 
@@ -16,7 +17,8 @@ void premultiply(Image& image) {
     for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
         unsigned a = image.rgba[i + 3];
         if (a == 255) continue;
-        for (int c = 0; c < 3; ++c) image.rgba[i + c] = static_cast<uint8_t>((image.rgba[i + c] * a + 127) / 255);
+        for (int c = 0; c < 3; ++c)
+            image.rgba[i + c] = static_cast<uint8_t>((image.rgba[i + c] * a + 127) / 255);
     }
 }
 
@@ -36,8 +38,7 @@ Image loadImage(const std::string& path) {
     if (!file) throw std::runtime_error("cannot read '" + path + "': " + std::strerror(errno));
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load_from_file(file.get(), &w, &h, &channels, 4);
-    if (!data)
-        throw std::runtime_error("cannot read '" + path + "' as a picture: " + stbi_failure_reason());
+    if (!data) throw std::runtime_error("cannot read '" + path + "' as a picture: " + stbi_failure_reason());
     Image image;
     image.width = w;
     image.height = h;
@@ -50,7 +51,8 @@ Image loadImage(const std::string& path) {
 bool encodePng(const std::string& path, const Image& image) {
     Image straight = image;
     unpremultiply(straight);
-    return stbi_write_png(path.c_str(), straight.width, straight.height, 4, straight.rgba.data(), straight.width * 4) != 0;
+    return stbi_write_png(path.c_str(), straight.width, straight.height, 4, straight.rgba.data(),
+                          straight.width * 4) != 0;
 }
 
 void writePng(const std::string& path, const Image& image) {

@@ -1,9 +1,9 @@
 // Still pictures in and out: PNG and JPEG (and the other formats stb_image reads) in, PNG out.
 #pragma once
 
-#include "Image.h"
-
 #include <string>
+
+#include "Image.h"
 
 namespace render {
 

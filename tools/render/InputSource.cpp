@@ -1,18 +1,19 @@
 #include "InputSource.h"
 
-#include "FramePattern.h"
-#include "ImageIO.h"
-#include "SceneSource.h"
+#include <dirent.h>
+#include <glob.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <glob.h>
 #include <stdexcept>
-#include <sys/stat.h>
+
+#include "FramePattern.h"
+#include "ImageIO.h"
+#include "SceneSource.h"
 
 namespace render {
 
@@ -86,9 +87,10 @@ public:
         if (index < 0 || static_cast<size_t>(index) >= files_.size()) return false;
         frame = loadImage(files_[static_cast<size_t>(index)]);
         if (frame.width != width_ || frame.height != height_)
-            throw std::runtime_error("'" + files_[static_cast<size_t>(index)] + "' is " + std::to_string(frame.width) +
-                                     "x" + std::to_string(frame.height) + " but the sequence started at " +
-                                     std::to_string(width_) + "x" + std::to_string(height_));
+            throw std::runtime_error("'" + files_[static_cast<size_t>(index)] + "' is " +
+                                     std::to_string(frame.width) + "x" + std::to_string(frame.height) +
+                                     " but the sequence started at " + std::to_string(width_) + "x" +
+                                     std::to_string(height_));
         changed = true;
         return true;
     }
@@ -137,7 +139,8 @@ std::vector<std::string> sequenceFiles(const std::string& source) {
         std::sort(files.begin(), files.end());
     } else if (isFramePattern(source)) {
         int first = exists(expandFramePattern(source, 0)) ? 0 : 1;
-        for (int i = first; exists(expandFramePattern(source, i)); ++i) files.push_back(expandFramePattern(source, i));
+        for (int i = first; exists(expandFramePattern(source, i)); ++i)
+            files.push_back(expandFramePattern(source, i));
     } else {
         glob_t matches{};
         if (::glob(source.c_str(), 0, nullptr, &matches) == 0)
@@ -148,7 +151,9 @@ std::vector<std::string> sequenceFiles(const std::string& source) {
     return files;
 }
 
-std::unique_ptr<InputSource> openScene(int width, int height) { return std::make_unique<SceneInput>(width, height); }
+std::unique_ptr<InputSource> openScene(int width, int height) {
+    return std::make_unique<SceneInput>(width, height);
+}
 
 std::unique_ptr<InputSource> openInput(const std::string& path, double fps, double startSeconds) {
     bool wildcard = path.find_first_of("*?[") != std::string::npos && !exists(path);

@@ -2,12 +2,12 @@
 // sequence or a video. Every source answers frame k for time k / fps.
 #pragma once
 
-#include "Image.h"
-#include "VideoPipe.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "Image.h"
+#include "VideoPipe.h"
 
 namespace render {
 

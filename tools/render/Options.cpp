@@ -29,13 +29,15 @@ int parseCount(const std::string& option, const std::string& text, long lo, long
     long v = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0') throw UsageError(option + ": '" + text + "' is not a whole number");
     if (v < lo || v > hi)
-        throw UsageError(option + ": " + text + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+        throw UsageError(option + ": " + text + " is out of range (" + std::to_string(lo) + " to " +
+                         std::to_string(hi) + ")");
     return static_cast<int>(v);
 }
 
 void parseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find_first_of("xX");
-    if (x == std::string::npos) throw UsageError("--size: '" + text + "' is not WIDTHxHEIGHT, e.g. 1920x1080");
+    if (x == std::string::npos)
+        throw UsageError("--size: '" + text + "' is not WIDTHxHEIGHT, e.g. 1920x1080");
     std::string w = text.substr(0, x), h = text.substr(x + 1);
     char* end = nullptr;
     long wv = std::strtol(w.c_str(), &end, 10);
@@ -124,7 +126,8 @@ RenderOptions parseOptions(const std::vector<std::string>& args, const std::stri
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             throw UsageError("unknown option '" + arg + "' (see --help)");
         } else {
-            if (!o.input.empty()) throw UsageError("only one input can be given ('" + arg + "' is a second one)");
+            if (!o.input.empty())
+                throw UsageError("only one input can be given ('" + arg + "' is a second one)");
             o.input = arg;
         }
     }
@@ -142,14 +145,16 @@ std::string usageText(const std::string& defaultPlugin) {
            "\n"
            "Input (one; without it the built-in animated scene of warm shapes on a dark ground is used):\n"
            "  INPUT, -i, --input PATH   a picture (.png, .jpg, .jpeg, .bmp, .tga), a video (anything ffmpeg\n"
-           "                            reads, its sound drives the spectrum unless --no-audio), or an image\n"
+           "                            reads, its sound drives the spectrum unless --no-audio), or an "
+           "image\n"
            "                            sequence: a directory (its .png/.jpg files in name order), a printf\n"
            "                            pattern such as frames/f_%04d.png (counting from 0 or 1), or a glob\n"
            "                            such as 'frames/*.png' (quoted, so the program expands it)\n"
            "\n"
            "Output (repeatable; default render.mp4, or render.png for a single frame):\n"
            "  -o, --output PATH         .png: the last frame; a .png with a printf pattern (out_%04d.png):\n"
-           "                            every frame; .mp4 .mkv .mov .avi: a video (with the sound when there\n"
+           "                            every frame; .mp4 .mkv .mov .avi: a video (with the sound when "
+           "there\n"
            "                            is any); .gif: an animated GIF\n"
            "  --sheet NAME[=v1,v2,...]  contact sheet: one tile per choice of an option (or toggle), or per\n"
            "                            listed value; every tile is its own plugin instance\n"
@@ -161,17 +166,22 @@ std::string usageText(const std::string& defaultPlugin) {
            "                            composite and opaque\n"
            "\n"
            "Plugin and parameters:\n"
-           "  --plugin PATH             the FFGL library (default " + defaultPlugin + ")\n"
+           "  --plugin PATH             the FFGL library (default " +
+           defaultPlugin +
+           ")\n"
            "  --list                    print the plugin's parameters and exit\n"
-           "  -s, --set NAME=VALUE      set a parameter by name in its own units; options by label or number,\n"
-           "                            toggles and events as on/off, colours as #RRGGBB[AA] on the first part\n"
+           "  -s, --set NAME=VALUE      set a parameter by name in its own units; options by label or "
+           "number,\n"
+           "                            toggles and events as on/off, colours as #RRGGBB[AA] on the first "
+           "part\n"
            "                            or 0..1 per part\n"
            "\n"
            "Time and sound:\n"
            "  --size WxH                output (tile) size; default the input's size, 640x360 for the scene\n"
            "  --fps F                   frame rate, frames are issued in real time (default 30)\n"
            "  --frames N | --duration S length (default the input's length; 4 s for pictures and the scene)\n"
-           "  --time S                  start time: offsets the host time, the beat, the sound and the video\n"
+           "  --time S                  start time: offsets the host time, the beat, the sound and the "
+           "video\n"
            "  --bpm B                   tempo sent with the bar phase (default 120)\n"
            "  --audio FILE              sound (WAV, FLAC, OGG...) for the plugin's FFT buffer parameter\n"
            "  --no-audio                ignore a video's sound\n"

@@ -1,17 +1,18 @@
 #include "OutputSink.h"
 
-#include "FramePattern.h"
-#include "ImageIO.h"
-
 #include <cstdio>
 #include <stdexcept>
+
+#include "FramePattern.h"
+#include "ImageIO.h"
 
 namespace render {
 
 namespace {
 
 bool isPng(const std::string& path) {
-    return path.size() >= 4 && (path.compare(path.size() - 4, 4, ".png") == 0 || path.compare(path.size() - 4, 4, ".PNG") == 0);
+    return path.size() >= 4 &&
+           (path.compare(path.size() - 4, 4, ".png") == 0 || path.compare(path.size() - 4, 4, ".PNG") == 0);
 }
 
 class LastFramePng : public OutputSink {
@@ -42,8 +43,8 @@ public:
     std::string finish() override {
         if (files_.empty()) throw std::runtime_error("no frame was rendered for '" + pattern_ + "'");
         for (AtomicFile& f : files_) f.commit();
-        return pattern_ + " (" + std::to_string(files_.size()) + " frames: " + files_.front().finalPath() + " to " +
-               files_.back().finalPath() + ")";
+        return pattern_ + " (" + std::to_string(files_.size()) + " frames: " + files_.front().finalPath() +
+               " to " + files_.back().finalPath() + ")";
     }
 
 private:
@@ -53,8 +54,8 @@ private:
 
 class VideoOutput : public OutputSink {
 public:
-    VideoOutput(const std::string& path, VideoFormat format, int w, int h, double fps, const std::string& sound,
-                double offset)
+    VideoOutput(const std::string& path, VideoFormat format, int w, int h, double fps,
+                const std::string& sound, double offset)
         : writer_(path, format, w, h, fps, sound, offset) {}
     void write(const Image& frame) override { writer_.write(frame); }
     std::string finish() override {
@@ -72,11 +73,13 @@ void checkOutputPath(const std::string& path) {
     VideoFormat format;
     if (isPng(path) || videoFormatFor(path, format)) {
         if (path.find('%') != std::string::npos && !(isPng(path) && isFramePattern(path)))
-            throw std::runtime_error("output '" + path + "': only a .png name takes a frame number pattern, "
+            throw std::runtime_error("output '" + path +
+                                     "': only a .png name takes a frame number pattern, "
                                      "and only one such as %04d");
         return;
     }
-    throw std::runtime_error("output '" + path + "': unknown kind; use .png, a .png pattern such as out_%04d.png, "
+    throw std::runtime_error("output '" + path +
+                             "': unknown kind; use .png, a .png pattern such as out_%04d.png, "
                              ".mp4, .mkv, .mov, .avi or .gif");
 }
 

@@ -2,13 +2,13 @@
 // Nothing appears under its final name until finish() succeeds.
 #pragma once
 
-#include "AtomicFile.h"
-#include "Image.h"
-#include "VideoPipe.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "AtomicFile.h"
+#include "Image.h"
+#include "VideoPipe.h"
 
 namespace render {
 

@@ -135,28 +135,48 @@ ParamSet numberSet(const ParamInfo& p, float v) {
 
 }  // namespace
 
-bool isTextType(uint32_t type) { return type == FF_TYPE_TEXT || type == FF_TYPE_FILE; }
+bool isTextType(uint32_t type) {
+    return type == FF_TYPE_TEXT || type == FF_TYPE_FILE;
+}
 
 const char* typeName(uint32_t type) {
     switch (type) {
-        case FF_TYPE_BOOLEAN: return "toggle";
-        case FF_TYPE_EVENT: return "event";
-        case FF_TYPE_RED: return "red";
-        case FF_TYPE_GREEN: return "green";
-        case FF_TYPE_BLUE: return "blue";
-        case FF_TYPE_XPOS: return "x position";
-        case FF_TYPE_YPOS: return "y position";
-        case FF_TYPE_STANDARD: return "number";
-        case FF_TYPE_OPTION: return "option";
-        case FF_TYPE_BUFFER: return "buffer";
-        case FF_TYPE_INTEGER: return "integer";
-        case FF_TYPE_FILE: return "file";
-        case FF_TYPE_TEXT: return "text";
-        case FF_TYPE_HUE: return "hue";
-        case FF_TYPE_SATURATION: return "saturation";
-        case FF_TYPE_BRIGHTNESS: return "brightness";
-        case FF_TYPE_ALPHA: return "alpha";
-        default: return "unknown";
+        case FF_TYPE_BOOLEAN:
+            return "toggle";
+        case FF_TYPE_EVENT:
+            return "event";
+        case FF_TYPE_RED:
+            return "red";
+        case FF_TYPE_GREEN:
+            return "green";
+        case FF_TYPE_BLUE:
+            return "blue";
+        case FF_TYPE_XPOS:
+            return "x position";
+        case FF_TYPE_YPOS:
+            return "y position";
+        case FF_TYPE_STANDARD:
+            return "number";
+        case FF_TYPE_OPTION:
+            return "option";
+        case FF_TYPE_BUFFER:
+            return "buffer";
+        case FF_TYPE_INTEGER:
+            return "integer";
+        case FF_TYPE_FILE:
+            return "file";
+        case FF_TYPE_TEXT:
+            return "text";
+        case FF_TYPE_HUE:
+            return "hue";
+        case FF_TYPE_SATURATION:
+            return "saturation";
+        case FF_TYPE_BRIGHTNESS:
+            return "brightness";
+        case FF_TYPE_ALPHA:
+            return "alpha";
+        default:
+            return "unknown";
     }
 }
 
@@ -167,7 +187,8 @@ const ParamInfo& findParam(const std::vector<ParamInfo>& params, const std::stri
     const ParamInfo* match = nullptr;
     for (const ParamInfo& p : params)
         if (lower(p.name) == lower(wanted)) {
-            if (match) throw ParamError("parameter name '" + wanted + "' is ambiguous; give it with its exact case");
+            if (match)
+                throw ParamError("parameter name '" + wanted + "' is ambiguous; give it with its exact case");
             match = &p;
         }
     if (match) return *match;
@@ -176,7 +197,8 @@ const ParamInfo& findParam(const std::vector<ParamInfo>& params, const std::stri
     throw ParamError("unknown parameter '" + wanted + "'; the plugin has: " + names);
 }
 
-std::vector<ParamSet> resolveValue(const std::vector<ParamInfo>& params, const ParamInfo& p, const std::string& value) {
+std::vector<ParamSet> resolveValue(const std::vector<ParamInfo>& params, const ParamInfo& p,
+                                   const std::string& value) {
     const std::string where = "parameter \"" + p.name + "\"";
     if (isTextType(p.type)) {
         ParamSet s;
@@ -186,9 +208,10 @@ std::vector<ParamSet> resolveValue(const std::vector<ParamInfo>& params, const P
         return {s};
     }
     if (p.type == FF_TYPE_BUFFER)
-        throw ParamError(where + " is a buffer the host fills" +
-                         (p.usage == FF_USAGE_FFT ? std::string(" from the sound (--audio)") : std::string()) +
-                         "; it cannot be set by value");
+        throw ParamError(
+            where + " is a buffer the host fills" +
+            (p.usage == FF_USAGE_FFT ? std::string(" from the sound (--audio)") : std::string()) +
+            "; it cannot be set by value");
     if (p.type == FF_TYPE_OPTION) {
         std::string wanted = lower(trim(value));
         for (const ParamElement& e : p.elements)
@@ -198,7 +221,8 @@ std::vector<ParamSet> resolveValue(const std::vector<ParamInfo>& params, const P
             index < static_cast<float>(p.elements.size()))
             return {numberSet(p, p.elements[static_cast<size_t>(index)].value)};
         throw ParamError(where + ": unknown choice '" + trim(value) + "'; choices: " + joinLabels(p, ", ") +
-                         " (or their numbers 0 to " + std::to_string(p.elements.empty() ? 0 : p.elements.size() - 1) + ")");
+                         " (or their numbers 0 to " +
+                         std::to_string(p.elements.empty() ? 0 : p.elements.size() - 1) + ")");
     }
     if (p.type == FF_TYPE_BOOLEAN || p.type == FF_TYPE_EVENT) {
         bool on = false;
@@ -215,7 +239,8 @@ std::vector<ParamSet> resolveValue(const std::vector<ParamInfo>& params, const P
         if ((p.type == FF_TYPE_HUE || p.type == FF_TYPE_RED) && parseHexColor(value, rgba, hasAlpha)) {
             std::vector<const ParamInfo*> parts = colorGroup(params, p);
             if (parts.size() < 3)
-                throw ParamError(where + " is not followed by the other parts of its colour; give a number from 0 to 1");
+                throw ParamError(
+                    where + " is not followed by the other parts of its colour; give a number from 0 to 1");
             float channels[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
             if (p.type == FF_TYPE_HUE) rgbToHsv(rgba[0], rgba[1], rgba[2], channels);
             std::vector<ParamSet> sets;
@@ -225,8 +250,9 @@ std::vector<ParamSet> resolveValue(const std::vector<ParamInfo>& params, const P
         }
         float v = 0.0f;
         if (!parseNumber(value, v) || v < 0.0f || v > 1.0f)
-            throw ParamError(where + ": '" + trim(value) + "' is not a number from 0 to 1" +
-                             (p.type == FF_TYPE_HUE || p.type == FF_TYPE_RED ? " or a colour such as #FF8800" : ""));
+            throw ParamError(
+                where + ": '" + trim(value) + "' is not a number from 0 to 1" +
+                (p.type == FF_TYPE_HUE || p.type == FF_TYPE_RED ? " or a colour such as #FF8800" : ""));
         return {numberSet(p, v)};
     }
     float v = 0.0f;
@@ -240,8 +266,7 @@ std::vector<ParamSet> resolveValue(const std::vector<ParamInfo>& params, const P
 
 std::vector<ParamSet> resolveAssignment(const std::vector<ParamInfo>& params, const std::string& assignment) {
     size_t eq = assignment.find('=');
-    if (eq == std::string::npos)
-        throw ParamError("'" + assignment + "' is not Name=Value");
+    if (eq == std::string::npos) throw ParamError("'" + assignment + "' is not Name=Value");
     return resolveValue(params, findParam(params, assignment.substr(0, eq)), assignment.substr(eq + 1));
 }
 
@@ -254,7 +279,8 @@ std::vector<SheetValue> sheetValues(const std::vector<ParamInfo>& params, const 
         size_t start = 0;
         for (;;) {
             size_t comma = list.find(',', start);
-            std::string item = trim(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            std::string item =
+                trim(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
             if (!item.empty()) values.push_back({item, resolveValue(params, p, item)});
             if (comma == std::string::npos) break;
             start = comma + 1;
@@ -295,7 +321,8 @@ std::string describeParams(const std::vector<ParamInfo>& params) {
         } else if (p.type == FF_TYPE_OPTION) {
             out += "default \"" + optionLabelFor(p, p.defaultValue) + "\"; choices: " + joinLabels(p, " | ");
         } else if (p.type == FF_TYPE_BUFFER) {
-            out += std::to_string(p.elementCount) + " elements" + (p.usage == FF_USAGE_FFT ? ", FFT spectrum (--audio)" : "");
+            out += std::to_string(p.elementCount) + " elements" +
+                   (p.usage == FF_USAGE_FFT ? ", FFT spectrum (--audio)" : "");
         } else if (p.type == FF_TYPE_BOOLEAN || p.type == FF_TYPE_EVENT) {
             out += std::string("default ") + (p.defaultValue > 0.5f ? "on" : "off");
         } else {

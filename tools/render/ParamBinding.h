@@ -59,7 +59,8 @@ const ParamInfo& findParam(const std::vector<ParamInfo>& params, const std::stri
 
 // "Name=Value"; throws ParamError naming the valid names, choices or range.
 std::vector<ParamSet> resolveAssignment(const std::vector<ParamInfo>& params, const std::string& assignment);
-std::vector<ParamSet> resolveValue(const std::vector<ParamInfo>& params, const ParamInfo& param, const std::string& value);
+std::vector<ParamSet> resolveValue(const std::vector<ParamInfo>& params, const ParamInfo& param,
+                                   const std::string& value);
 
 // "Name" (an option: every choice; a toggle: off and on) or "Name=v1,v2,...".
 std::vector<SheetValue> sheetValues(const std::vector<ParamInfo>& params, const std::string& axis);

@@ -1,10 +1,11 @@
 #include "PluginHost.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace render {
 
@@ -18,10 +19,14 @@ std::string fixedText(const char* text, size_t size) {
 
 const char* pluginTypeName(FFUInt32 type) {
     switch (type) {
-        case FF_EFFECT: return "effect";
-        case FF_SOURCE: return "source";
-        case FF_MIXER: return "mixer";
-        default: return "unknown type";
+        case FF_EFFECT:
+            return "effect";
+        case FF_SOURCE:
+            return "source";
+        case FF_MIXER:
+            return "mixer";
+        default:
+            return "unknown type";
     }
 }
 
@@ -36,7 +41,8 @@ PluginHost::PluginHost(const std::string& path) {
     if (!library_.load(file)) throw std::runtime_error(library_.error());
     const PluginInfoStruct* info = library_.getInfo();
     if (info == nullptr || info->APIMajorVersion < 2)
-        throw std::runtime_error("'" + path + "' is not an FFGL 2.x plugin (it answers no 2.x plugin information)");
+        throw std::runtime_error("'" + path +
+                                 "' is not an FFGL 2.x plugin (it answers no 2.x plugin information)");
     if (info->PluginType != FF_EFFECT)
         throw std::runtime_error("'" + path + "' is a " + pluginTypeName(info->PluginType) +
                                  " plugin; this command runs effects that take one input");
@@ -44,11 +50,14 @@ PluginHost::PluginHost(const std::string& path) {
         throw std::runtime_error("plugin '" + path + "' refused to initialise (code 34)");
     initialised_ = true;
     summary_ = fixedText(info->PluginName, sizeof info->PluginName) + " (" +
-               fixedText(info->PluginUniqueID, sizeof info->PluginUniqueID) + "), " + pluginTypeName(info->PluginType) +
-               ", FFGL " + std::to_string(info->APIMajorVersion) + "." + std::to_string(info->APIMinorVersion);
+               fixedText(info->PluginUniqueID, sizeof info->PluginUniqueID) + "), " +
+               pluginTypeName(info->PluginType) + ", FFGL " + std::to_string(info->APIMajorVersion) + "." +
+               std::to_string(info->APIMinorVersion);
     if (const PluginExtendedInfoStruct* ext = library_.getExtendedInfo()) {
-        summary_ += ", version " + std::to_string(ext->PluginMajorVersion) + "." + std::to_string(ext->PluginMinorVersion);
-        if (ext->Description != nullptr && *ext->Description != '\0') summary_ += "\n" + std::string(ext->Description);
+        summary_ += ", version " + std::to_string(ext->PluginMajorVersion) + "." +
+                    std::to_string(ext->PluginMinorVersion);
+        if (ext->Description != nullptr && *ext->Description != '\0')
+            summary_ += "\n" + std::string(ext->Description);
     }
     try {
         readParams();
@@ -96,7 +105,8 @@ void PluginHost::readParams() {
         if (p.type == FF_TYPE_OPTION)
             for (FFUInt32 e = 0; e < p.elementCount; ++e) {
                 const char* label = library_.elementName(nullptr, i, e);
-                p.elements.push_back({label != nullptr ? label : std::to_string(e), library_.elementValue(nullptr, i, e)});
+                p.elements.push_back(
+                    {label != nullptr ? label : std::to_string(e), library_.elementValue(nullptr, i, e)});
             }
         params_.push_back(std::move(p));
     }

@@ -3,12 +3,12 @@
 // the plugin knows this host speaks real units.
 #pragma once
 
-#include "ParamBinding.h"
-
 #include <PluginLibrary.h>
 
 #include <string>
 #include <vector>
+
+#include "ParamBinding.h"
 
 namespace render {
 

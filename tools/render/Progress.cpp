@@ -14,8 +14,8 @@ void Progress::update(int done, double elapsed) {
     lastShown_ = elapsed;
     double rate = elapsed > 0.0 ? done / elapsed : 0.0;
     double left = rate > 0.0 ? (total_ - done) / rate : 0.0;
-    std::fprintf(out_, "%sframe %d/%d  %.1f fps  %.1f s left%s", terminal_ ? "\r" : "", done, total_, rate, left,
-                 terminal_ ? "   " : "\n");
+    std::fprintf(out_, "%sframe %d/%d  %.1f fps  %.1f s left%s", terminal_ ? "\r" : "", done, total_, rate,
+                 left, terminal_ ? "   " : "\n");
     std::fflush(out_);
     shown_ = true;
 }

@@ -26,20 +26,27 @@ void flipRows(const uint8_t* src, uint8_t* dst, int width, int height) {
 }  // namespace
 
 Renderer::Renderer(const PluginHost& plugin, int tileWidth, int tileHeight, int inputWidth, int inputHeight)
-    : plugin_(plugin), tileWidth_(tileWidth), tileHeight_(tileHeight), inputWidth_(inputWidth), inputHeight_(inputHeight) {
+    : plugin_(plugin),
+      tileWidth_(tileWidth),
+      tileHeight_(tileHeight),
+      inputWidth_(inputWidth),
+      inputHeight_(inputHeight) {
     std::string error;
     context_ = host::createGlContext(error);
     if (!context_) throw std::runtime_error("cannot create an OpenGL context: " + error);
     GLint maxTexture = 0, maxViewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
-    const int maxOutput = std::min({static_cast<int>(maxTexture), static_cast<int>(maxViewport[0]), static_cast<int>(maxViewport[1])});
+    const int maxOutput = std::min(
+        {static_cast<int>(maxTexture), static_cast<int>(maxViewport[0]), static_cast<int>(maxViewport[1])});
     if (tileWidth > maxOutput || tileHeight > maxOutput)
-        throw std::runtime_error("output size " + std::to_string(tileWidth) + "x" + std::to_string(tileHeight) +
-                                 " is above this GL's limit of " + std::to_string(maxOutput) + " pixels a side");
+        throw std::runtime_error("output size " + std::to_string(tileWidth) + "x" +
+                                 std::to_string(tileHeight) + " is above this GL's limit of " +
+                                 std::to_string(maxOutput) + " pixels a side");
     if (inputWidth > maxTexture || inputHeight > maxTexture)
-        throw std::runtime_error("input size " + std::to_string(inputWidth) + "x" + std::to_string(inputHeight) +
-                                 " is above this GL's texture limit of " + std::to_string(maxTexture) + " pixels a side");
+        throw std::runtime_error("input size " + std::to_string(inputWidth) + "x" +
+                                 std::to_string(inputHeight) + " is above this GL's texture limit of " +
+                                 std::to_string(maxTexture) + " pixels a side");
     upload_.resize(static_cast<size_t>(inputWidth) * static_cast<size_t>(inputHeight) * 4);
 }
 
@@ -56,16 +63,18 @@ void Renderer::uploadInput(const Image& input) {
         uint32_t hh = nextPowerOfTwo(static_cast<uint32_t>(inputHeight_));
         if (hw > static_cast<uint32_t>(maxTexture)) hw = static_cast<uint32_t>(inputWidth_);
         if (hh > static_cast<uint32_t>(maxTexture)) hh = static_cast<uint32_t>(inputHeight_);
-        if (!host::createInputTexture(input_, static_cast<uint32_t>(inputWidth_), static_cast<uint32_t>(inputHeight_),
-                                      upload_.data(), hw, hh))
-            throw std::runtime_error("cannot create the input texture of " + std::to_string(hw) + "x" + std::to_string(hh));
+        if (!host::createInputTexture(input_, static_cast<uint32_t>(inputWidth_),
+                                      static_cast<uint32_t>(inputHeight_), upload_.data(), hw, hh))
+            throw std::runtime_error("cannot create the input texture of " + std::to_string(hw) + "x" +
+                                     std::to_string(hh));
         return;
     }
     // Only the used part changes; the unit and binding go back to what the plugin expects.
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, input_.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, inputWidth_, inputHeight_, GL_RGBA, GL_UNSIGNED_BYTE, upload_.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, inputWidth_, inputHeight_, GL_RGBA, GL_UNSIGNED_BYTE,
+                    upload_.data());
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -115,13 +124,15 @@ void Renderer::renderFrame(int index, double seconds, float bpm, const Image& in
         t.instance.setBeat(bpm, barPhase);
         if (spectrum) t.instance.setElements(fftIndex, spectrum->data(), spectrum->size());
         if (t.instance.processFrame(&input_, t.target) != FF_SUCCESS)
-            throw std::runtime_error("the plugin failed frame " + std::to_string(index) +
-                                     (tiles_.size() > 1 ? " of tile " + std::to_string(i + 1) : std::string()));
+            throw std::runtime_error(
+                "the plugin failed frame " + std::to_string(index) +
+                (tiles_.size() > 1 ? " of tile " + std::to_string(i + 1) : std::string()));
         if (index == 0) {
             for (const ParamSet& off : t.release) send(t, off);
         }
         pixels = host::readPixelsRgba8(t.target.framebuffer, 0, 0, tileWidth_, tileHeight_);
-        if (pixels.size() != t.picture.rgba.size()) throw std::runtime_error("cannot read the rendered frame back");
+        if (pixels.size() != t.picture.rgba.size())
+            throw std::runtime_error("cannot read the rendered frame back");
         flipRows(pixels.data(), t.picture.rgba.data(), tileWidth_, tileHeight_);
     }
 }

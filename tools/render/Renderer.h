@@ -4,10 +4,6 @@
 // (37) and the frame (17), and the result read back.
 #pragma once
 
-#include "Image.h"
-#include "ParamBinding.h"
-#include "PluginHost.h"
-
 #include <GlContext.h>
 #include <HostGl.h>
 #include <HostInstance.h>
@@ -15,6 +11,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "Image.h"
+#include "ParamBinding.h"
+#include "PluginHost.h"
 
 namespace render {
 

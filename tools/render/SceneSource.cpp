@@ -8,11 +8,11 @@ namespace render {
 namespace {
 
 struct Blob {
-    float x, y;        // centre at time 0, in frame heights
-    float radius;      // in frame heights
-    float vx, rise;    // drift per second
+    float x, y;      // centre at time 0, in frame heights
+    float radius;    // in frame heights
+    float vx, rise;  // drift per second
     float r, g, b;
-    float pulse;       // radians per second
+    float pulse;  // radians per second
 };
 
 // Moving warm discs of several sizes and colours; positions wrap so the scene never empties.
@@ -24,7 +24,9 @@ constexpr Blob blobs[] = {
     {1.60f, 0.35f, 0.09f, -0.05f, 0.12f, 0.95f, 0.35f, 0.55f, 2.7f},
 };
 
-float wrap(float v, float period) { return v - period * std::floor(v / period); }
+float wrap(float v, float period) {
+    return v - period * std::floor(v / period);
+}
 
 }  // namespace
 

@@ -1,11 +1,12 @@
 #include "TempDir.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <stdexcept>
-#include <unistd.h>
 #include <vector>
 
 namespace render {

@@ -1,13 +1,14 @@
 #include "VideoPipe.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace render {
 
@@ -58,16 +59,19 @@ std::string failure(const std::string& what, const ChildProcess& child) {
 
 }  // namespace
 
-std::string ffmpegFileArg(const std::string& path) { return "file:" + path; }
+std::string ffmpegFileArg(const std::string& path) {
+    return "file:" + path;
+}
 
 MediaInfo probeMedia(const std::string& path) {
     requireReadable(path);
     int status = 0;
     std::string error;
-    std::string text = runCapture({"ffprobe", "-v", "error", "-show_entries",
-                                   "stream=codec_type,width,height,avg_frame_rate,r_frame_rate:format=duration",
-                                   "-of", "default=noprint_wrappers=1", ffmpegFileArg(path)},
-                                  status, &error);
+    std::string text =
+        runCapture({"ffprobe", "-v", "error", "-show_entries",
+                    "stream=codec_type,width,height,avg_frame_rate,r_frame_rate:format=duration", "-of",
+                    "default=noprint_wrappers=1", ffmpegFileArg(path)},
+                   status, &error);
     if (status != 0)
         throw std::runtime_error("ffmpeg cannot read '" + path + "'" + (error.empty() ? "" : ": " + error));
     MediaInfo info;
@@ -109,9 +113,10 @@ VideoReader::VideoReader(const std::string& path, const MediaInfo& info, double 
         args.push_back("-ss");
         args.push_back(number(startSeconds));
     }
-    args.insert(args.end(), {"-i", ffmpegFileArg(path), "-map", "0:v:0", "-an", "-vf",
-                             "fps=" + number(fps) + ",scale=" + std::to_string(width_) + ":" + std::to_string(height_),
-                             "-pix_fmt", "rgba", "-f", "rawvideo", "pipe:1"});
+    args.insert(args.end(),
+                {"-i", ffmpegFileArg(path), "-map", "0:v:0", "-an", "-vf",
+                 "fps=" + number(fps) + ",scale=" + std::to_string(width_) + ":" + std::to_string(height_),
+                 "-pix_fmt", "rgba", "-f", "rawvideo", "pipe:1"});
     child_ = ChildProcess::spawn(args, {false, true});
 }
 
@@ -134,7 +139,7 @@ bool videoFormatFor(const std::string& path, VideoFormat& format) {
     const struct {
         const char* ext;
         VideoFormat format;
-    } known[] = {{"mp4", VideoFormat::Mp4}, {"m4v", VideoFormat::Mp4},       {"mkv", VideoFormat::Matroska},
+    } known[] = {{"mp4", VideoFormat::Mp4},       {"m4v", VideoFormat::Mp4}, {"mkv", VideoFormat::Matroska},
                  {"mov", VideoFormat::QuickTime}, {"avi", VideoFormat::Avi}, {"gif", VideoFormat::Gif}};
     for (const auto& k : known)
         if (ext == k.ext) {
@@ -148,10 +153,11 @@ VideoWriter::VideoWriter(const std::string& path, VideoFormat format, int width,
                          const std::string& audioPath, double audioOffset)
     : file_(path, "." + endsWithLower(path)), width_(width), height_(height) {
     opaque_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-y",
-                                     "-f", "rawvideo", "-pix_fmt", "rgb24",
-                                     "-s", std::to_string(width) + "x" + std::to_string(height),
-                                     "-r", number(fps), "-i", "pipe:0"};
+    std::vector<std::string> args = {
+        "ffmpeg",   "-nostdin",  "-hide_banner", "-v",
+        "error",    "-y",        "-f",           "rawvideo",
+        "-pix_fmt", "rgb24",     "-s",           std::to_string(width) + "x" + std::to_string(height),
+        "-r",       number(fps), "-i",           "pipe:0"};
     bool withAudio = !audioPath.empty() && format != VideoFormat::Gif;
     if (withAudio) {
         if (audioOffset > 0.0) args.insert(args.end(), {"-ss", number(audioOffset)});
@@ -175,7 +181,9 @@ VideoWriter::VideoWriter(const std::string& path, VideoFormat format, int width,
                 args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20"});
             else
                 args.insert(args.end(), {"-c:v", "mpeg4", "-q:v", "3"});
-            container = format == VideoFormat::Matroska ? "matroska" : format == VideoFormat::QuickTime ? "mov" : "mp4";
+            container = format == VideoFormat::Matroska    ? "matroska"
+                        : format == VideoFormat::QuickTime ? "mov"
+                                                           : "mp4";
             if (format == VideoFormat::Mp4) args.insert(args.end(), {"-movflags", "+faststart"});
         }
     }
@@ -204,16 +212,18 @@ void VideoWriter::write(const Image& frame) {
 
 void VideoWriter::finish() {
     child_.closeStdin();
-    if (child_.wait() != 0) throw std::runtime_error(failure("ffmpeg could not write '" + path() + "'", child_));
+    if (child_.wait() != 0)
+        throw std::runtime_error(failure("ffmpeg could not write '" + path() + "'", child_));
     file_.commit();
 }
 
 void extractAudio(const std::string& mediaPath, const std::string& wavPath) {
-    ChildProcess child = ChildProcess::spawn({"ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-y", "-i",
-                                              ffmpegFileArg(mediaPath), "-map", "0:a:0", "-vn", "-c:a", "pcm_f32le",
-                                              "-f", "wav", ffmpegFileArg(wavPath)},
-                                             {false, false});
-    if (child.wait() != 0) throw std::runtime_error(failure("ffmpeg cannot read the sound of '" + mediaPath + "'", child));
+    ChildProcess child = ChildProcess::spawn(
+        {"ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-y", "-i", ffmpegFileArg(mediaPath), "-map",
+         "0:a:0", "-vn", "-c:a", "pcm_f32le", "-f", "wav", ffmpegFileArg(wavPath)},
+        {false, false});
+    if (child.wait() != 0)
+        throw std::runtime_error(failure("ffmpeg cannot read the sound of '" + mediaPath + "'", child));
 }
 
 }  // namespace render

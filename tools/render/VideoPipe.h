@@ -4,12 +4,12 @@
 // run anything nor be taken for an option, a URL or another protocol.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "AtomicFile.h"
 #include "ChildProcess.h"
 #include "Image.h"
-
-#include <string>
-#include <vector>
 
 namespace render {
 

@@ -1,5 +1,15 @@
 // ffgl-render: runs an FFGL 2.x effect plugin on pictures, clips and sound as a real host would, in
 // real time, and writes what it drew.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
 #include "AudioSpectrum.h"
 #include "Background.h"
 #include "ContactSheet.h"
@@ -12,23 +22,17 @@
 #include "Renderer.h"
 #include "TempDir.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <csignal>
-#include <cstdio>
-#include <memory>
-#include <optional>
-#include <stdexcept>
-#include <thread>
-
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-extern "C" void onSignal(int) { interrupted = 1; }
+extern "C" void onSignal(int) {
+    interrupted = 1;
+}
 
-void warn(const std::string& message) { std::fprintf(stderr, "ffgl-render: warning: %s\n", message.c_str()); }
+void warn(const std::string& message) {
+    std::fprintf(stderr, "ffgl-render: warning: %s\n", message.c_str());
+}
 
 struct Tiles {
     std::vector<std::vector<render::ParamSet>> sets;
@@ -67,7 +71,8 @@ Tiles planTiles(const render::RenderOptions& options, const std::vector<render::
 
 int frameCount(const render::RenderOptions& options, const render::InputSource& input) {
     if (options.frames > 0) return options.frames;
-    if (options.duration > 0.0) return std::max(1, static_cast<int>(std::lround(options.duration * options.fps)));
+    if (options.duration > 0.0)
+        return std::max(1, static_cast<int>(std::lround(options.duration * options.fps)));
     int natural = input.naturalFrames(options.fps);
     return natural > 0 ? natural : static_cast<int>(std::lround(4.0 * options.fps));
 }
@@ -126,11 +131,13 @@ int run(const render::RenderOptions& options) {
         for (const auto& sets : tiles.sets) renderer.addTile(sets, clip ? clip->sampleRate : 0);
         std::optional<render::SheetLayout> layout;
         if (!options.sheetX.empty())
-            layout = render::sheetLayout(static_cast<int>(tiles.sets.size()), tiles.columns, tiles.rows, tileWidth, tileHeight);
+            layout = render::sheetLayout(static_cast<int>(tiles.sets.size()), tiles.columns, tiles.rows,
+                                         tileWidth, tileHeight);
         const int outWidth = layout ? layout->width : tileWidth;
         const int outHeight = layout ? layout->height : tileHeight;
         for (const std::string& out : outputs)
-            sinks.push_back(render::openOutput(out, outWidth, outHeight, options.fps, soundForOutput, options.time));
+            sinks.push_back(
+                render::openOutput(out, outWidth, outHeight, options.fps, soundForOutput, options.time));
 
         render::Progress progress(frames, options.quiet);
         render::Image inputFrame;
@@ -146,7 +153,8 @@ int run(const render::RenderOptions& options) {
         };
         using Clock = std::chrono::steady_clock;
         const Clock::time_point start = Clock::now();
-        const Clock::duration period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.fps));
+        const Clock::duration period =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.fps));
         Clock::time_point issue = start;
         int done = 0;
         for (int k = 0; k < frames; ++k) {
@@ -182,11 +190,12 @@ int run(const render::RenderOptions& options) {
         renderer.close();
         if (!problem.empty()) warn("the plugin left GL state behind: " + problem);
 
-        std::printf("%s: %d frame%s of %dx%d%s in %.2f s, %.1f fps achieved (%.4g asked)\n",
-                    plugin.summary().substr(0, plugin.summary().find('\n')).c_str(), done, done == 1 ? "" : "s",
-                    tileWidth, tileHeight,
-                    tiles.sets.size() > 1 ? (" on " + std::to_string(tiles.sets.size()) + " tiles").c_str() : "",
-                    elapsed, elapsed > 0.0 ? done / elapsed : 0.0, options.fps);
+        std::printf(
+            "%s: %d frame%s of %dx%d%s in %.2f s, %.1f fps achieved (%.4g asked)\n",
+            plugin.summary().substr(0, plugin.summary().find('\n')).c_str(), done, done == 1 ? "" : "s",
+            tileWidth, tileHeight,
+            tiles.sets.size() > 1 ? (" on " + std::to_string(tiles.sets.size()) + " tiles").c_str() : "",
+            elapsed, elapsed > 0.0 ? done / elapsed : 0.0, options.fps);
         for (auto& sink : sinks) std::printf("wrote %s\n", sink->finish().c_str());
     } catch (...) {
         renderer.close();
