@@ -16,10 +16,6 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-is_placeholder() {
-    [ "$(tr -d '[:space:]' < "$1")" = "//inprogress" ]
-}
-
 # check <label> <stage> <source file>
 check() {
     if glsl_log=$("$validator" -S "$2" "$3" 2>&1); then
@@ -31,13 +27,6 @@ check() {
     fi
 }
 
-for shared in "$common" "$triangle"; do
-    if is_placeholder "$shared"; then
-        echo "skipped  ${shared#"$root"/} (in progress)"
-        exit 0
-    fi
-done
-
 { printf '%s' "$version_line"; cat "$common"; printf 'out vec4 oCol;\nvoid main() { oCol = vec4(0.0); }\n'; } \
     > "$work/common.frag"
 check "fx/gl/GlslCommon.glsl (alone)" frag "$work/common.frag"
@@ -46,10 +35,6 @@ check "fx/gl/FullscreenTriangle.glsl" vert "$triangle"
 while IFS= read -r -d '' body; do
     label="${body#"$root"/}"
     case "$body" in "$common" | "$triangle") continue ;; esac
-    if is_placeholder "$body"; then
-        echo "skipped  $label (in progress)"
-        continue
-    fi
     out="$work/$(tr '/' '_' <<<"$label").frag"
     { printf '%s' "$version_line"; cat "$common" "$body"; } > "$out"
     check "$label" frag "$out"

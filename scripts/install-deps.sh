@@ -10,7 +10,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config git ca-certificates binutils
-    python3-glad glslang-tools
+    python3-glad glslang-tools clang-format
     libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
     libgtest-dev libbenchmark-dev
     libstb-dev libsndfile1-dev libfftw3-dev ffmpeg

@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
+echo "== C++ formatting"
+scripts/check-format.sh
+
 run_suite() {
     local dir=$1; shift
     cmake -S . -B "$dir" "$@" >/dev/null
