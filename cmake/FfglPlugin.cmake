@@ -1,7 +1,7 @@
 # add_ffgl_plugin(<target> <output name> SOURCES ... LIBRARIES ...): a plugin library as hosts load it:
 # <name>.so on Linux, <name>.dll on Windows, <name>.bundle on macOS, exporting exactly plugMain and
-# SetLogCallback. The sources carry the plugin's registration record and factory; the entry layer
-# (host_entry) supplies the exported functions.
+# SetLogCallback. The sources carry the plugin's registration record and factory; the FFGL layer's
+# entry objects (ffgl_entry) supply the exported functions.
 function(add_ffgl_plugin target output_name)
     # Found beside this file, so the function works from any directory (variables set at include time
     # would only be seen in the including directory).
@@ -11,7 +11,7 @@ function(add_ffgl_plugin target output_name)
     set(FFGL_INFO_PLIST "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Info.plist.in")
     cmake_parse_arguments(ARG "" "BUNDLE_ID" "SOURCES;LIBRARIES" ${ARGN})
     if(APPLE)
-        add_library(${target} MODULE ${ARG_SOURCES} $<TARGET_OBJECTS:host_entry>)
+        add_library(${target} MODULE ${ARG_SOURCES})
         set_target_properties(${target} PROPERTIES
             BUNDLE TRUE
             BUNDLE_EXTENSION bundle
@@ -24,10 +24,11 @@ function(add_ffgl_plugin target output_name)
         target_link_options(${target} PRIVATE "-Wl,-exported_symbols_list,${FFGL_EXPORTS_LIST}")
         set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${FFGL_EXPORTS_LIST}")
     else()
-        add_library(${target} SHARED ${ARG_SOURCES} $<TARGET_OBJECTS:host_entry>)
+        add_library(${target} SHARED ${ARG_SOURCES})
     endif()
     set_target_properties(${target} PROPERTIES OUTPUT_NAME "${output_name}" PREFIX "")
-    target_link_libraries(${target} PRIVATE host_entry_deps ${ARG_LIBRARIES})
+    # Linked directly, an object library adds its objects to the plugin itself.
+    target_link_libraries(${target} PRIVATE ffgl_entry ${ARG_LIBRARIES})
     if(WIN32)
         # The .def names the exports, undecorated. -static links the compiler's runtime (libstdc++,
         # libgcc, winpthread) into the DLL, so it imports only system DLLs and travels alone.

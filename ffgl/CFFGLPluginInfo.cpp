@@ -27,10 +27,12 @@ CFFGLPluginInfo::CFFGLPluginInfo(FPCREATEINSTANCEGL factory, const char* uniqueI
                                  FFUInt32 pluginMajorVersion, FFUInt32 pluginMinorVersion,
                                  FFUInt32 pluginType, const char* description, const char* about,
                                  FFUInt32 extendedDataSize, const void* extendedDataBlock,
-                                 FPINITIALISELIB initialise, FPDEINITIALISELIB deinitialise)
+                                 FPINITIALISELIB initialise, FPDEINITIALISELIB deinitialise,
+                                 const FFGLFrameworkHooks& frameworkHooks)
     : factory(factory),
       initialise(initialise),
       deinitialise(deinitialise),
+      frameworkHooks(frameworkHooks),
       description(description != nullptr ? description : ""),
       about(about != nullptr ? about : "") {
     info.APIMajorVersion = apiMajorVersion;

@@ -72,7 +72,8 @@ void bindHostTarget(const FrameContext& frame) {
 }  // namespace
 
 FFResult FxPlugin::InitGL(const FFGLViewportStruct*) {
-    glReady = gl::loadGl();
+    // The entry loaded GL through the framework's hook before it got here; only the verdict is read.
+    glReady = gl::glLoaded();
     built = false;
     ready = false;
     clock.restart();

@@ -135,4 +135,8 @@ bool loadGl() {
     return false;
 }
 
+bool glLoaded() {
+    return loadState.load() == 1;
+}
+
 }  // namespace fx::gl

@@ -13,4 +13,7 @@ GlProc glProcAddress(const char* name);
 // is final: later calls answer it without touching GL.
 bool loadGl();
 
+// True once a load succeeded; never loads and makes no GL call.
+bool glLoaded();
+
 }  // namespace fx::gl

@@ -17,6 +17,7 @@
 
 #include "CFFGLPluginInfo.h"
 #include "FrameProbeLayout.h"
+#include "FrameworkHooks.h"
 #include "FxPlugin.h"
 #include "GlTexture.h"
 
@@ -136,10 +137,12 @@ FFResult createProbe(CFFGLPlugin** instance) {
 
 #ifdef FRAME_PROBE_GENERATOR
 const CFFGLPluginInfo info(createProbe, "FPrG", "Frame Probe Gen", 2, 1, 1, 0, FF_SOURCE,
-                           "Test generator for the frame lifecycle", "Vexlo tests");
+                           "Test generator for the frame lifecycle", "Vexlo tests", 0, nullptr, nullptr,
+                           nullptr, fx::frameworkHooks);
 #else
 const CFFGLPluginInfo info(createProbe, "FPrb", "Frame Probe", 2, 1, 1, 0, FF_EFFECT,
-                           "Test effect for the frame lifecycle", "Vexlo tests");
+                           "Test effect for the frame lifecycle", "Vexlo tests", 0, nullptr, nullptr, nullptr,
+                           fx::frameworkHooks);
 #endif
 
 }  // namespace

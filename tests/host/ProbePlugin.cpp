@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "CFFGLPluginInfo.h"
+#include "FrameworkHooks.h"
 #include "FxPlugin.h"
 
 namespace {
@@ -42,6 +43,7 @@ FFResult createInstance(CFFGLPlugin** instance) {
 }
 
 const CFFGLPluginInfo probeInfo(createInstance, "VxPb", "Vexlo ParamProbe", 2, 1, 1, 0, FF_SOURCE,
-                                "Every parameter kind", "Vexlo");
+                                "Every parameter kind", "Vexlo", 0, nullptr, nullptr, nullptr,
+                                fx::frameworkHooks);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "CFFGLPluginInfo.h"
+#include "FrameworkHooks.h"
 #include "FxPlugin.h"
 
 namespace {
@@ -77,6 +78,7 @@ FFResult createProbe(CFFGLPlugin** instance) {
 }
 
 const CFFGLPluginInfo info(createProbe, "RThP", "Thread Probe", 2, 1, 1, 0, FF_EFFECT,
-                           "Test effect for parameters set from a second thread", "Vexlo tests");
+                           "Test effect for parameters set from a second thread", "Vexlo tests", 0, nullptr,
+                           nullptr, nullptr, fx::frameworkHooks);
 
 }  // namespace

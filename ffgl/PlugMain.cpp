@@ -9,17 +9,10 @@
 #include "CFFGLPlugin.h"
 #include "CFFGLPluginInfo.h"
 #include "FfglExport.h"
-#include "GlLoader.h"
-#include "ParamTypes.h"
 
 namespace {
 
 CFFGLPlugin* prototype = nullptr;
-
-// The GL entry points are loaded at the first instantiation, when a host context is current; a
-// failed load is final for the process.
-bool glLoadAttempted = false;
-bool glLoaded = false;
 
 FFMixed result(FFResult code) {
     return ffglUIntToMixed(code);
@@ -149,11 +142,14 @@ FFMixed range(GetRangeStruct* r) {
     if (r == nullptr) {
         return fail();
     }
+    const CFFGLPluginInfo* info = CFFGLPluginInfo::Registered();
     const CFFGLPlugin* p = ensurePrototype();
     if (p == nullptr) {
         return fail();
     }
-    fx::noteHostUsesRanges();
+    if (info->GetFrameworkHooks().rangeQueried != nullptr) {
+        info->GetFrameworkHooks().rangeQueried();
+    }
     r->range = p->GetParamRange(r->parameterNumber);
     return result(FF_SUCCESS);
 }
@@ -257,11 +253,8 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
         return fail();
     }
     // The instance keeps its constructor's values: declared defaults are not pushed in again.
-    if (!glLoadAttempted) {
-        glLoadAttempted = true;
-        glLoaded = fx::gl::loadGl();
-    }
-    if (!glLoaded) {
+    const FPLOADGL loadGl = info->GetFrameworkHooks().loadGl;
+    if (loadGl != nullptr && !loadGl()) {
         return fail();
     }
     FFResult init = FF_FAIL;

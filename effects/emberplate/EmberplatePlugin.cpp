@@ -1,9 +1,10 @@
 // Emberplate's registration record and factory. The record is built during static initialisation,
-// before a host can reach plugMain, and registers itself for the entry layer.
+// before a host can reach plugMain, and registers itself for the FFGL entry.
 #include <string>
 
 #include "CFFGLPluginInfo.h"
 #include "Emberplate.h"
+#include "FrameworkHooks.h"
 
 namespace {
 
@@ -29,6 +30,6 @@ const CFFGLPluginInfo pluginInfo(
      "of dots. " +
      makerWeb)
         .c_str(),
-    (makerName + " - " + makerWeb).c_str(), 0, nullptr, nullptr, deinitialiseLibrary);
+    (makerName + " - " + makerWeb).c_str(), 0, nullptr, nullptr, deinitialiseLibrary, fx::frameworkHooks);
 
 }  // namespace
