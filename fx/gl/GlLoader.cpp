@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
@@ -16,19 +17,39 @@ namespace fx::gl {
 
 namespace {
 
-// 0 not tried, 1 ready, 2 failed; final once it leaves 0. Atomic only so that two host threads that
-// ask at once read a whole value; the load itself is not guarded.
-std::atomic<int> loadState{0};
+enum class LoadState { Untried, Ready, Failed };
+
+// Final once it leaves Untried. Written only under loadLock; read without it once final, so the
+// release store publishes glad's pointers to every thread that sees Ready.
+std::atomic<LoadState> loadState{LoadState::Untried};
+std::mutex loadLock;
 
 constexpr int MaxErrorDrain = 8;
 
 #if defined(_WIN32)
 
 using WglGetProcAddress = PROC(WINAPI*)(LPCSTR);
+using WglGetCurrentContext = HGLRC(WINAPI*)();
 
 // Going through GlProc keeps the function-pointer casts warning-free: void (*)() matches any type.
 GlProc asGlProc(FARPROC proc) {
     return reinterpret_cast<GlProc>(proc);
+}
+
+HMODULE openGlLibrary() {
+    static const HMODULE library = LoadLibraryA("opengl32.dll");
+    return library;
+}
+
+// Asked of the platform: a GL call without a context is not defined to be harmless.
+bool noContextCurrent() {
+    const HMODULE library = openGlLibrary();
+    if (library == nullptr) {
+        return false;
+    }
+    static const WglGetCurrentContext current =
+        reinterpret_cast<WglGetCurrentContext>(asGlProc(GetProcAddress(library, "wglGetCurrentContext")));
+    return current != nullptr && current() == nullptr;
 }
 
 #elif defined(__APPLE__)
@@ -37,6 +58,17 @@ void* openGlFramework() {
     static void* const framework =
         dlopen("/System/Library/Frameworks/OpenGL.framework/Versions/Current/OpenGL", RTLD_LAZY | RTLD_LOCAL);
     return framework;
+}
+
+// Asked of the platform: a GL call without a context crashes here.
+bool noContextCurrent() {
+    using CglGetCurrentContext = void* (*)();
+    void* framework = openGlFramework();
+    const auto current =
+        framework == nullptr
+            ? nullptr
+            : reinterpret_cast<CglGetCurrentContext>(dlsym(framework, "CGLGetCurrentContext"));
+    return current != nullptr && current() == nullptr;
 }
 
 #else
@@ -57,7 +89,32 @@ ProcResolver loadedResolver(const char* const* libraries, const char* symbol) {
     return nullptr;
 }
 
+// With GLVND and Mesa alike, GL without a current context answers null and does nothing else.
+bool noContextCurrent() {
+    using GetString = const GLubyte* (*)(GLenum);
+    const auto getString = reinterpret_cast<GetString>(glProcAddress("glGetString"));
+    return getString != nullptr && getString(GL_VERSION) == nullptr;
+}
+
 #endif
+
+// The first load with a context: glad's pointers and the context's version.
+LoadState load() {
+    if (gladLoadGL(glProcAddress) == 0 || glad_glCreateShader == nullptr ||
+        glad_glGenVertexArrays == nullptr || glad_glVertexAttribDivisor == nullptr ||
+        glad_glGetString == nullptr) {
+        return LoadState::Failed;
+    }
+    // Both stay 0 when the context rejects the queries (before 3.0), which then fails below.
+    GLint major = 0;
+    GLint minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    // Bounded: a lost context may keep answering errors, and the load must not hang the host.
+    for (int i = 0; i < MaxErrorDrain && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    return major > 3 || (major == 3 && minor >= 3) ? LoadState::Ready : LoadState::Failed;
+}
 
 }  // namespace
 
@@ -71,7 +128,7 @@ ProcResolver loadedResolver(const char* const* libraries, const char* symbol) {
 // Neither resolver is linked, so the plugin binds to no window system; it uses the one present.
 GlProc glProcAddress(const char* name) {
 #if defined(_WIN32)
-    static const HMODULE library = LoadLibraryA("opengl32.dll");
+    const HMODULE library = openGlLibrary();
     if (library == nullptr) {
         return nullptr;
     }
@@ -107,36 +164,22 @@ GlProc glProcAddress(const char* name) {
 }
 
 bool loadGl() {
-    const int state = loadState.load();
-    if (state != 0) {
-        return state == 1;
+    const LoadState known = loadState.load(std::memory_order_acquire);
+    if (known != LoadState::Untried) {
+        return known == LoadState::Ready;
     }
-    if (gladLoadGL(glProcAddress) == 0 || glad_glCreateShader == nullptr ||
-        glad_glGenVertexArrays == nullptr || glad_glVertexAttribDivisor == nullptr ||
-        glad_glGetString == nullptr) {
-        loadState = 2;
-        return false;
+    const std::lock_guard<std::mutex> lock(loadLock);
+    LoadState state = loadState.load(std::memory_order_relaxed);
+    // A host that instantiates once off its GL thread must not cost it the effect for the session.
+    if (state == LoadState::Untried && !noContextCurrent()) {
+        state = load();
+        loadState.store(state, std::memory_order_release);
     }
-    loadState = 1;
-
-    // Both stay 0 when the context rejects the queries (before 3.0), which then fails below.
-    GLint major = 0;
-    GLint minor = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    glGetIntegerv(GL_MINOR_VERSION, &minor);
-    // Bounded: a lost context may keep answering errors, and the load must not hang the host.
-    for (int i = 0; i < MaxErrorDrain && glGetError() != GL_NO_ERROR; ++i) {
-    }
-
-    if (major > 3 || (major == 3 && minor >= 3)) {
-        return true;
-    }
-    loadState = 2;
-    return false;
+    return state == LoadState::Ready;
 }
 
 bool glLoaded() {
-    return loadState.load() == 1;
+    return loadState.load(std::memory_order_acquire) == LoadState::Ready;
 }
 
 }  // namespace fx::gl

@@ -10,7 +10,9 @@ using GlProc = void (*)();
 GlProc glProcAddress(const char* name);
 
 // Loads the entry points once per process and judges the current context (3.3 or newer). The verdict
-// is final: later calls answer it without touching GL.
+// is final: later calls answer it without touching GL. A call with no context current on its thread
+// makes no verdict: it answers false, and the next call tries again. Safe from any thread: callers
+// that arrive during the load wait for it and share its verdict.
 bool loadGl();
 
 // True once a load succeeded; never loads and makes no GL call.

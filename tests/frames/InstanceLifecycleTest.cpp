@@ -1,10 +1,10 @@
 // Instances at the host entry: the one-time GL load and what a failed one means for every later
-// instance, de-instantiating an instance that never drew, and many instances made, drawn and
-// destroyed without GL errors or growing GL object counts.
+// instance (a load tried with no context current: tests/host), de-instantiating an instance that
+// never drew, and many instances made, drawn and destroyed without GL errors or growing GL object
+// counts.
 #include <glad/gl.h>
 
 #include "FramesFixture.h"
-#include "GlContext.h"
 
 namespace frames {
 namespace {
@@ -63,29 +63,6 @@ TEST_F(Instances, DISABLED_OldContextChild) {
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     ASSERT_EQ(major * 10 + minor, 32) << "the driver ignored the version override";
     for (int attempt = 0; attempt < 3; ++attempt) EXPECT_EQ(instantiate(), nullptr) << "attempt " << attempt;
-    finishChild();
-}
-
-// The verdict of the first load is final: after a load that failed because no context was current,
-// a good context does not help, while another plugin library in the same process loads fine in it.
-TEST(InstancesChild, FailedLoadIsNeverRetried) {
-    EXPECT_EQ(runInChild("Instances.DISABLED_NoRetryChild"), childPassed);
-}
-
-TEST_F(Instances, DISABLED_NoRetryChild) {
-    std::string error;
-    std::unique_ptr<host::GlContext> context = host::createGlContext(error);
-    ASSERT_NE(context, nullptr) << error;
-    context->doneCurrent();
-    EXPECT_EQ(instantiate(), nullptr);
-    ASSERT_TRUE(context->makeCurrent());
-    EXPECT_EQ(instantiate(), nullptr);
-
-    ffglhost::PluginLibrary other;
-    ASSERT_TRUE(other.load(FRAME_PROBE_PATH)) << other.error();
-    host::HostInstance probe(other);
-    ASSERT_TRUE(probe.create(16, 16));
-    EXPECT_EQ(probe.destroy(), FF_SUCCESS);
     finishChild();
 }
 

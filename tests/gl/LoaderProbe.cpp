@@ -1,8 +1,9 @@
 // Child process of the loader tests: the load verdict is final for a process, so every verdict is
 // judged in a fresh one. Prints one line:
-//   loaded=<0|1> repeat=<0|1> repeatGlCalls=<n> build=<0|1|->
-// loaded: the first loadGl; repeat: loadGl again in a second context made after the first call
-// (with no context current in "nocontext" mode first); build: a program from a GLSL 4.10 body.
+//   loaded=<0|1> repeat=<0|1> settledGlCalls=<n> build=<0|1|->
+// loaded: the first loadGl (with no context current in "nocontext" mode); repeat: loadGl again in a
+// second context made after the first call; settledGlCalls: the GL calls of a third loadGl; build: a
+// program from a GLSL 4.10 body, once loaded.
 #include <GlCallCounter.h>
 #include <GlContext.h>
 #include <GlLoader.h>
@@ -29,18 +30,20 @@ int main(int argc, char** argv) {
     }
     const bool loaded = fx::gl::loadGl();
 
-    // A later context, newer or not, does not reopen the question, and asking costs no GL call.
+    // A later context, newer or not, does not reopen a verdict; without one, it makes it.
     std::unique_ptr<host::GlContext> later = host::createGlContext(error);
     if (later == nullptr) {
         std::fprintf(stderr, "no second context: %s\n", error.c_str());
         return 2;
     }
-    vexlo::test::GlCallCounter<&glad_glGetString, &glad_glGetIntegerv, &glad_glGetError> calls;
     const bool repeat = fx::gl::loadGl();
-    const int repeatCalls = calls.count();
+    // Once made, asking for the verdict costs no GL call.
+    vexlo::test::GlCallCounter<&glad_glGetString, &glad_glGetIntegerv, &glad_glGetError> calls;
+    fx::gl::loadGl();
+    const int settledCalls = calls.count();
 
     std::string build = "-";
-    if (loaded) {
+    if (repeat) {
         fx::gl::GlProgram program;
         build =
             fx::gl::buildProgram(
@@ -49,7 +52,7 @@ int main(int argc, char** argv) {
                 : "0";
         program.release();
     }
-    std::printf("loaded=%d repeat=%d repeatGlCalls=%d build=%s\n", loaded ? 1 : 0, repeat ? 1 : 0,
-                repeatCalls, build.c_str());
+    std::printf("loaded=%d repeat=%d settledGlCalls=%d build=%s\n", loaded ? 1 : 0, repeat ? 1 : 0,
+                settledCalls, build.c_str());
     return 0;
 }

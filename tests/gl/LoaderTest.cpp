@@ -1,5 +1,6 @@
 // The loader's verdicts on real contexts of several versions. Each case runs the probe in a child
-// process: the verdict is made once per process and never changes.
+// process: the verdict is made once per process and never changes. A call without a current context
+// makes no verdict.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,7 +51,7 @@ ProbeResult runProbe(const char* mode, const std::vector<std::pair<const char*, 
     return result;
 }
 
-TEST(GlLoader, VerdictIsMadeOnceFromTheFirstContext) {
+TEST(GlLoader, VerdictIsMadeOnceFromTheFirstCurrentContext) {
     const struct {
         const char* name;
         const char* mode;
@@ -60,20 +61,20 @@ TEST(GlLoader, VerdictIsMadeOnceFromTheFirstContext) {
         {"the driver's own version (4.1 or newer)",
          "context",
          {},
-         "loaded=1 repeat=1 repeatGlCalls=0 build=1\n"},
+         "loaded=1 repeat=1 settledGlCalls=0 build=1\n"},
         {"3.2 context: refused, and stays refused in a later context",
          "context",
          {{"MESA_GL_VERSION_OVERRIDE", "3.2"}},
-         "loaded=0 repeat=0 repeatGlCalls=0 build=-\n"},
+         "loaded=0 repeat=0 settledGlCalls=0 build=-\n"},
         // Loaded, but the shaders ask for GLSL 4.10 and fail to compile.
         {"3.3 context with GLSL 3.30",
          "context",
          {{"MESA_GL_VERSION_OVERRIDE", "3.3"}, {"MESA_GLSL_VERSION_OVERRIDE", "330"}},
-         "loaded=1 repeat=1 repeatGlCalls=0 build=0\n"},
-        {"no current context: refused, and stays refused once one is current",
+         "loaded=1 repeat=1 settledGlCalls=0 build=0\n"},
+        {"no current context: refused, then loaded once one is current",
          "nocontext",
          {},
-         "loaded=0 repeat=0 repeatGlCalls=0 build=-\n"},
+         "loaded=0 repeat=1 settledGlCalls=0 build=1\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
