@@ -3,8 +3,10 @@
 // rest goes to the instance the host names. Every pointer and index is checked, and no exception
 // reaches the host.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "CFFGLPlugin.h"
 #include "CFFGLPluginInfo.h"
@@ -12,7 +14,10 @@
 
 namespace {
 
-CFFGLPlugin* prototype = nullptr;
+// Hosts may ask their first queries from several threads at once: the prototype is made under the
+// lock, once, and read without it afterwards.
+std::mutex prototypeLock;
+std::atomic<CFFGLPlugin*> prototype{nullptr};
 
 FFMixed result(FFResult code) {
     return ffglUIntToMixed(code);
@@ -37,7 +42,11 @@ FFResult initialise() {
     if (info == nullptr) {
         return FF_FAIL;
     }
-    if (prototype != nullptr) {
+    if (prototype.load(std::memory_order_acquire) != nullptr) {
+        return FF_SUCCESS;
+    }
+    const std::lock_guard<std::mutex> lock(prototypeLock);
+    if (prototype.load(std::memory_order_relaxed) != nullptr) {
         return FF_SUCCESS;
     }
     if (info->GetInitialiseHook() != nullptr && info->GetInitialiseHook()() != FF_SUCCESS) {
@@ -49,7 +58,7 @@ FFResult initialise() {
     if (r != FF_SUCCESS || owned == nullptr) {
         return FF_FAIL;
     }
-    prototype = owned.release();
+    prototype.store(owned.release(), std::memory_order_release);
     return FF_SUCCESS;
 }
 
@@ -58,8 +67,8 @@ FFResult deinitialise() {
     if (info == nullptr) {
         return FF_FAIL;
     }
-    delete prototype;
-    prototype = nullptr;
+    const std::lock_guard<std::mutex> lock(prototypeLock);
+    delete prototype.exchange(nullptr, std::memory_order_acq_rel);
     if (info->GetDeinitialiseHook() != nullptr) {
         info->GetDeinitialiseHook()();
     }
@@ -68,7 +77,7 @@ FFResult deinitialise() {
 
 // The prototype, created on demand; null when it cannot be.
 CFFGLPlugin* ensurePrototype() {
-    return initialise() == FF_SUCCESS ? prototype : nullptr;
+    return initialise() == FF_SUCCESS ? prototype.load(std::memory_order_acquire) : nullptr;
 }
 
 // Per-instance state when the host names an instance, else the prototype's declarations.
