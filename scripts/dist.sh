@@ -24,8 +24,8 @@ cmake --build "$lin" -j"$jobs" --target VexloEmberplate
 dist="$root/dist"
 rm -rf "$dist"
 mkdir -p "$dist/linux-x86_64" "$dist/windows-x64"
-strip --strip-unneeded -o "$dist/linux-x86_64/VexloEmberplate.so" "$lin/host/VexloEmberplate.so"
-x86_64-w64-mingw32-strip --strip-unneeded -o "$dist/windows-x64/VexloEmberplate.dll" "$win/host/VexloEmberplate.dll"
+strip --strip-unneeded -o "$dist/linux-x86_64/VexloEmberplate.so" "$lin/effects/emberplate/VexloEmberplate.so"
+x86_64-w64-mingw32-strip --strip-unneeded -o "$dist/windows-x64/VexloEmberplate.dll" "$win/effects/emberplate/VexloEmberplate.dll"
 
 # Stripping must leave the two entry points a host looks up.
 soExports=$(nm -D --defined-only "$dist/linux-x86_64/VexloEmberplate.so" | awk '{print $3}' |

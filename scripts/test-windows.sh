@@ -34,9 +34,9 @@ cmake --build "$win" -j"$jobs" --target VexloEmberplate ffgl-hostcheck
 echo "== Linux build of the same plugin and host, for the reference frames: $lin"
 [ -f "$lin/CMakeCache.txt" ] || cmake -S . -B "$lin" "${common[@]}" >/dev/null
 cmake --build "$lin" -j"$jobs" --target VexloEmberplate ffgl-hostcheck
-dll="$win/host/VexloEmberplate.dll"
+dll="$win/effects/emberplate/VexloEmberplate.dll"
 exe="$win/tools/hostcheck/ffgl-hostcheck.exe"
-so="$lin/host/VexloEmberplate.so"
+so="$lin/effects/emberplate/VexloEmberplate.so"
 check="$lin/tools/hostcheck/ffgl-hostcheck"
 echo "   builds took $((SECONDS - started)) s"
 
