@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "GlErrors.h"
+
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -19,8 +21,6 @@ namespace {
 // 0 not tried, 1 ready, 2 failed; final once it leaves 0. Atomic only so that two host threads that
 // ask at once read a whole value; the load itself is not guarded.
 std::atomic<int> loadState{0};
-
-constexpr int MaxErrorDrain = 8;
 
 #if defined(_WIN32)
 
@@ -124,9 +124,8 @@ bool loadGl() {
     GLint minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    // Bounded: a lost context may keep answering errors, and the load must not hang the host.
-    for (int i = 0; i < MaxErrorDrain && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    // A context before 3.0 raised an error for each query; the host must not find them.
+    drainGlErrors();
 
     if (major > 3 || (major == 3 && minor >= 3)) {
         return true;
