@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FxPlugin.h"
+#include "FxPluginState.h"
 
 namespace fx {
 
@@ -88,11 +89,7 @@ void noteHostUsesRanges() {
     rangesSeen.store(true, std::memory_order_relaxed);
 }
 
-FxPlugin::FxPlugin(const PluginConfig& pluginConfig) : CFFGLPlugin(false), config(pluginConfig) {
-    const FFUInt32 inputs = config.generator ? 0 : 1;
-    SetMinInputs(inputs);
-    SetMaxInputs(inputs);
-
+FxPlugin::State::State(const PluginConfig& pluginConfig) : config(pluginConfig) {
     const size_t rows = config.paramCount > 0 ? size_t(config.paramCount) : 0;
     values.assign(rows, 0.0f);
     colors.assign(rows * 4, 0.0f);
@@ -102,8 +99,13 @@ FxPlugin::FxPlugin(const PluginConfig& pluginConfig) : CFFGLPlugin(false), confi
         eventCounts[r].store(0);
     }
     eventSeen.assign(rows, 0);
-    std::fill(std::begin(displayText), std::end(displayText), '\0');
+}
 
+FxPlugin::FxPlugin(const PluginConfig& pluginConfig)
+    : CFFGLPlugin(false), state(std::make_unique<State>(pluginConfig)) {
+    const FFUInt32 inputs = pluginConfig.generator ? 0 : 1;
+    SetMinInputs(inputs);
+    SetMaxInputs(inputs);
     declareParameters();
 }
 
@@ -111,65 +113,64 @@ FxPlugin::~FxPlugin() = default;
 
 void FxPlugin::declareParameters() {
     FFUInt32 e = 0;
-    for (int32_t r = 0; r < config.paramCount; ++r) {
-        const ParamDesc& d = config.params[r];
+    for (int32_t r = 0; r < state->config.paramCount; ++r) {
+        const ParamDesc& d = state->config.params[r];
         const char* group = orEmpty(d.group);
         const FFUInt32 first = e;
-        switch (ParamKind(d.kind)) {
+        switch (d.kind) {
             case ParamKind::Float:
             case ParamKind::Integer:
-                values[r] = d.defaultValue;
-                SetParamInfo(
-                    e, d.name,
-                    FFUInt32(ParamKind(d.kind) == ParamKind::Float ? FF_TYPE_STANDARD : FF_TYPE_INTEGER),
-                    d.defaultValue);
+                state->values[r] = d.defaultValue;
+                SetParamInfo(e, d.name,
+                             FFUInt32(d.kind == ParamKind::Float ? FF_TYPE_STANDARD : FF_TYPE_INTEGER),
+                             d.defaultValue);
                 SetParamRange(e, d.min, d.max);
-                hostMap.push_back({r, 0});
+                state->hostMap.push_back({r, 0});
                 e += 1;
                 break;
             case ParamKind::Toggle:
-                values[r] = d.defaultValue;
+                state->values[r] = d.defaultValue;
                 SetParamInfo(e, d.name, FF_TYPE_BOOLEAN, d.defaultValue > 0.5f);
-                hostMap.push_back({r, 0});
+                state->hostMap.push_back({r, 0});
                 e += 1;
                 break;
             case ParamKind::Option: {
                 const std::vector<std::string> labels = splitLabels(d.options);
-                values[r] = d.defaultValue;
+                state->values[r] = d.defaultValue;
                 SetOptionParamInfo(e, d.name, FFUInt32(labels.size()), d.defaultValue);
                 for (size_t k = 0; k < labels.size(); ++k) {
                     SetParamElementInfo(e, FFUInt32(k), labels[k].c_str(), float(k));
                 }
-                hostMap.push_back({r, 0});
+                state->hostMap.push_back({r, 0});
                 e += 1;
                 break;
             }
             case ParamKind::Event:
                 SetParamInfo(e, d.name, FF_TYPE_EVENT, false);
-                hostMap.push_back({r, 0});
+                state->hostMap.push_back({r, 0});
                 e += 1;
                 break;
             case ParamKind::Text:
-                texts[r] = orEmpty(d.options);
-                SetParamInfo(e, d.name, FF_TYPE_TEXT, texts[r].c_str());
-                hostMap.push_back({r, 0});
+                state->texts[r] = orEmpty(d.options);
+                SetParamInfo(e, d.name, FF_TYPE_TEXT, state->texts[r].c_str());
+                state->hostMap.push_back({r, 0});
                 e += 1;
                 break;
             case ParamKind::Color: {
                 const std::array<float, 3> hsv = rgbToHsv(d.color);
-                colors[4 * size_t(r) + 0] = hsv[0];
-                colors[4 * size_t(r) + 1] = hsv[1];
-                colors[4 * size_t(r) + 2] = hsv[2];
-                colors[4 * size_t(r) + 3] = 1.0f;
+                state->colors[4 * size_t(r) + 0] = hsv[0];
+                state->colors[4 * size_t(r) + 1] = hsv[1];
+                state->colors[4 * size_t(r) + 2] = hsv[2];
+                state->colors[4 * size_t(r) + 3] = 1.0f;
                 const std::string stem = orEmpty(d.name);
                 SetParamInfo(e, stem.c_str(), FF_TYPE_HUE, hsv[0]);
-                hostMap.push_back({r, 0});
+                state->hostMap.push_back({r, 0});
                 SetParamInfo(e + 1, (stem + "_saturation").c_str(), FF_TYPE_SATURATION, hsv[1]);
-                hostMap.push_back({r, 1});
+                state->hostMap.push_back({r, 1});
                 SetParamInfo(e + 2, (stem + "_brightness").c_str(), FF_TYPE_BRIGHTNESS, hsv[2]);
-                hostMap.push_back({r, 2});
+                state->hostMap.push_back({r, 2});
                 SetParamInfo(e + 3, (stem + "_alpha").c_str(), FF_TYPE_ALPHA, 1.0f);
-                hostMap.push_back({r, 3});
+                state->hostMap.push_back({r, 3});
                 e += 4;
                 break;
             }
@@ -179,7 +180,7 @@ void FxPlugin::declareParameters() {
                     extensions.emplace_back(d.options);
                 }
                 SetFileParamInfo(e, d.name, extensions, "");
-                hostMap.push_back({r, 0});
+                state->hostMap.push_back({r, 0});
                 e += 1;
                 break;
             }
@@ -192,34 +193,34 @@ void FxPlugin::declareParameters() {
             }
         }
     }
-    if (config.audioInput) {
-        audioParam = int32_t(e);
+    if (state->config.audioInput) {
+        state->audioParam = int32_t(e);
         SetBufferParamInfo(e, "Audio FFT", 2048, FF_USAGE_FFT);
-        hostMap.push_back({-1, 0});
+        state->hostMap.push_back({-1, 0});
     }
 }
 
 FFResult FxPlugin::SetFloatParameter(FFUInt32 index, float x) {
-    if (index >= hostMap.size()) {
+    if (index >= state->hostMap.size()) {
         return FF_FAIL;
     }
-    const HostParamRef ref = hostMap[index];
+    const HostParamRef ref = state->hostMap[index];
     if (ref.row < 0) {
         return FF_SUCCESS;
     }
     if (!std::isfinite(x)) {
         return FF_FAIL;
     }
-    const ParamDesc& d = config.params[ref.row];
-    RelaxedFloat& value = values[size_t(ref.row)];
-    switch (ParamKind(d.kind)) {
+    const ParamDesc& d = state->config.params[ref.row];
+    RelaxedFloat& value = state->values[size_t(ref.row)];
+    switch (d.kind) {
         case ParamKind::Float:
         case ParamKind::Integer:
             if (!hostUsesRanges()) {
                 x = clampUnit(x) * (d.max - d.min) + d.min;
             }
             x = std::min(std::max(x, d.min), d.max);
-            if (ParamKind(d.kind) == ParamKind::Integer) {
+            if (d.kind == ParamKind::Integer) {
                 x = std::floor(x + 0.5f);
             }
             value = x;
@@ -232,12 +233,12 @@ FFResult FxPlugin::SetFloatParameter(FFUInt32 index, float x) {
             break;
         case ParamKind::Event:
             if (x > 0.5f && value <= 0.5f) {
-                eventCounts[size_t(ref.row)].fetch_add(1);
+                state->eventCounts[size_t(ref.row)].fetch_add(1);
             }
             value = x;
             break;
         case ParamKind::Color:
-            colors[4 * size_t(ref.row) + size_t(ref.part)] = clampUnit(x);
+            state->colors[4 * size_t(ref.row) + size_t(ref.part)] = clampUnit(x);
             break;
         default:
             return FF_FAIL;
@@ -246,16 +247,16 @@ FFResult FxPlugin::SetFloatParameter(FFUInt32 index, float x) {
 }
 
 float FxPlugin::GetFloatParameter(FFUInt32 index) {
-    if (index >= hostMap.size() || hostMap[index].row < 0) {
+    if (index >= state->hostMap.size() || state->hostMap[index].row < 0) {
         return 0.0f;
     }
-    const HostParamRef ref = hostMap[index];
-    const ParamDesc& d = config.params[ref.row];
-    const ParamKind kind = ParamKind(d.kind);
+    const HostParamRef ref = state->hostMap[index];
+    const ParamDesc& d = state->config.params[ref.row];
+    const ParamKind kind = d.kind;
     if (kind == ParamKind::Color) {
-        return colors[4 * size_t(ref.row) + size_t(ref.part)];
+        return state->colors[4 * size_t(ref.row) + size_t(ref.part)];
     }
-    const float v = values[size_t(ref.row)];
+    const float v = state->values[size_t(ref.row)];
     if ((kind == ParamKind::Float || kind == ParamKind::Integer) && !hostUsesRanges() && d.max > d.min) {
         return (v - d.min) / (d.max - d.min);
     }
@@ -263,36 +264,36 @@ float FxPlugin::GetFloatParameter(FFUInt32 index) {
 }
 
 char* FxPlugin::GetParameterDisplay(FFUInt32 index) {
-    if (index >= hostMap.size() || hostMap[index].row < 0) {
-        displayText[0] = '\0';
-        return displayText;
+    if (index >= state->hostMap.size() || state->hostMap[index].row < 0) {
+        state->displayText[0] = '\0';
+        return state->displayText;
     }
-    const HostParamRef ref = hostMap[index];
-    const ParamKind kind = ParamKind(config.params[ref.row].kind);
-    const float v = values[size_t(ref.row)];
+    const HostParamRef ref = state->hostMap[index];
+    const ParamKind kind = state->config.params[ref.row].kind;
+    const float v = state->values[size_t(ref.row)];
     switch (kind) {
         case ParamKind::Text:
         case ParamKind::File:
             return GetTextParameter(index);
         case ParamKind::Color:
-            std::snprintf(displayText, sizeof displayText, "%.2f",
-                          double(colors[4 * size_t(ref.row) + size_t(ref.part)]));
+            std::snprintf(state->displayText, sizeof state->displayText, "%.2f",
+                          double(state->colors[4 * size_t(ref.row) + size_t(ref.part)]));
             break;
         case ParamKind::Integer:
         case ParamKind::Toggle:
         case ParamKind::Option:
         case ParamKind::Event:
-            std::snprintf(displayText, sizeof displayText, "%d", int(roundedForDisplay(v)));
+            std::snprintf(state->displayText, sizeof state->displayText, "%d", int(roundedForDisplay(v)));
             break;
         default:
-            std::snprintf(displayText, sizeof displayText, "%.2f", double(v));
+            std::snprintf(state->displayText, sizeof state->displayText, "%.2f", double(v));
             break;
     }
-    return displayText;
+    return state->displayText;
 }
 
 FFResult FxPlugin::SetTextParameter(FFUInt32 index, const char* value) {
-    if (index >= hostMap.size() || hostMap[index].row < 0) {
+    if (index >= state->hostMap.size() || state->hostMap[index].row < 0) {
         return FF_FAIL;
     }
     const char* text = orEmpty(value);
@@ -301,36 +302,58 @@ FFResult FxPlugin::SetTextParameter(FFUInt32 index, const char* value) {
     while (length < maxTextBytes && text[length] != '\0') {
         ++length;
     }
-    std::lock_guard<std::mutex> lock(textLock);
-    texts[size_t(hostMap[index].row)].assign(text, length);
+    std::lock_guard<std::mutex> lock(state->textLock);
+    state->texts[size_t(state->hostMap[index].row)].assign(text, length);
     return FF_SUCCESS;
 }
 
 char* FxPlugin::GetTextParameter(FFUInt32 index) {
-    if (index >= hostMap.size() || hostMap[index].row < 0) {
+    if (index >= state->hostMap.size() || state->hostMap[index].row < 0) {
         return emptyText;
     }
-    std::lock_guard<std::mutex> lock(textLock);
-    return texts[size_t(hostMap[index].row)].data();
+    std::lock_guard<std::mutex> lock(state->textLock);
+    return state->texts[size_t(state->hostMap[index].row)].data();
+}
+
+float FxPlugin::param(int32_t row) const {
+    return state->hasRow(row) ? float(state->values[size_t(row)]) : 0.0f;
+}
+
+void FxPlugin::publish(int32_t row, float value) {
+    if (state->hasRow(row)) {
+        state->values[size_t(row)] = value;
+    }
 }
 
 bool FxPlugin::consumeEvent(int32_t row) {
-    if (row < 0 || row >= config.paramCount) {
+    if (!state->hasRow(row)) {
         return false;
     }
-    const int32_t count = eventCounts[size_t(row)].load();
-    if (count == eventSeen[size_t(row)]) {
+    const int32_t count = state->eventCounts[size_t(row)].load();
+    if (count == state->eventSeen[size_t(row)]) {
         return false;
     }
-    eventSeen[size_t(row)] = count;
+    state->eventSeen[size_t(row)] = count;
     return true;
 }
 
-std::array<float, 4> FxPlugin::colorParamRgba(int32_t row) const {
-    if (row < 0 || row >= config.paramCount) {
+int32_t FxPlugin::consumedTriggers(int32_t row) const {
+    return state->hasRow(row) ? state->eventSeen[size_t(row)] : 0;
+}
+
+std::string FxPlugin::text(int32_t row) const {
+    if (!state->hasRow(row)) {
+        return std::string();
+    }
+    std::lock_guard<std::mutex> lock(state->textLock);
+    return state->texts[size_t(row)];
+}
+
+std::array<float, 4> FxPlugin::color(int32_t row) const {
+    if (!state->hasRow(row)) {
         return {0.0f, 0.0f, 0.0f, 0.0f};
     }
-    const RelaxedFloat* c = &colors[4 * size_t(row)];
+    const RelaxedFloat* c = &state->colors[4 * size_t(row)];
     const float h = c[0], s = c[1], v = c[2], a = c[3];
     const float h6 = (h - std::floor(h)) * 6.0f;
     const float i = std::floor(h6);

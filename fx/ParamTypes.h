@@ -19,7 +19,7 @@ enum class ParamKind : uint32_t {
 
 struct ParamDesc {
     const char* name;     // for Color: the hue parameter's name and the stem of the other three
-    uint32_t kind;        // a ParamKind code; any other code declares nothing
+    ParamKind kind;       // any code outside the enumerators declares nothing
     float defaultValue;   // Float, Integer, Toggle, Option
     float min;            // Float, Integer
     float max;            // Float, Integer

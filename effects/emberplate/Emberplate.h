@@ -7,6 +7,7 @@
 
 #include "FxPlugin.h"
 #include "GlTexture.h"
+#include "ThermalPasses.h"
 
 namespace emberplate {
 
@@ -17,11 +18,12 @@ public:
 
     bool BuildGL() override;
     void ReleaseGL() override;
-    void Render(fx::FrameContext& frame) override;
+    fx::RenderResult Render(fx::FrameContext& frame) override;
 
 private:
-    fx::gl::GlProgram heatProgram;
-    fx::gl::GlProgram displayProgram;
+    Settings readSettings() const;
+
+    ThermalPasses passes;
     fx::gl::RenderTarget heatTargets[2];
     int32_t current = 0;
     float effectTime = 0.0f;

@@ -4,11 +4,11 @@ namespace emberplate {
 
 namespace {
 
-constexpr uint32_t Float = uint32_t(fx::ParamKind::Float);
-constexpr uint32_t Toggle = uint32_t(fx::ParamKind::Toggle);
-constexpr uint32_t Option = uint32_t(fx::ParamKind::Option);
-constexpr uint32_t Event = uint32_t(fx::ParamKind::Event);
-constexpr uint32_t Color = uint32_t(fx::ParamKind::Color);
+constexpr fx::ParamKind Float = fx::ParamKind::Float;
+constexpr fx::ParamKind Toggle = fx::ParamKind::Toggle;
+constexpr fx::ParamKind Option = fx::ParamKind::Option;
+constexpr fx::ParamKind Event = fx::ParamKind::Event;
+constexpr fx::ParamKind Color = fx::ParamKind::Color;
 
 }  // namespace
 

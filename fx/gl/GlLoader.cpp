@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "GlErrors.h"
+
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -23,8 +25,6 @@ enum class LoadState { Untried, Ready, Failed };
 // release store publishes glad's pointers to every thread that sees Ready.
 std::atomic<LoadState> loadState{LoadState::Untried};
 std::mutex loadLock;
-
-constexpr int MaxErrorDrain = 8;
 
 #if defined(_WIN32)
 
@@ -110,9 +110,8 @@ LoadState load() {
     GLint minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    // Bounded: a lost context may keep answering errors, and the load must not hang the host.
-    for (int i = 0; i < MaxErrorDrain && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    // A context before 3.0 raised an error for each query; the host must not find them.
+    drainGlErrors();
     return major > 3 || (major == 3 && minor >= 3) ? LoadState::Ready : LoadState::Failed;
 }
 

@@ -2,7 +2,9 @@
 
 #include <glad/gl.h>
 
+#include <cassert>
 #include <cstring>
+#include <utility>
 
 #include "GlslSources.h"
 
@@ -24,6 +26,23 @@ uint32_t compileShader(uint32_t kind, const char* source) {
     }
     glDeleteShader(shader);
     return 0;
+}
+
+GlProgram::GlProgram(GlProgram&& other) noexcept
+    : program(std::exchange(other.program, 0)), uniformCache(std::move(other.uniformCache)) {
+    other.uniformCache.clear();
+}
+
+GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
+    assert(program == 0 && "a program still held would leak: release() it first");
+    program = std::exchange(other.program, 0);
+    uniformCache = std::move(other.uniformCache);
+    other.uniformCache.clear();
+    return *this;
+}
+
+GlProgram::~GlProgram() {
+    assert(program == 0 && "program not released while its context was current");
 }
 
 bool GlProgram::build(const char* vertexSource, const char* fragmentSource) {

@@ -11,15 +11,35 @@ namespace fx::gl {
 // Compiled shader name, 0 on failure.
 uint32_t compileShader(uint32_t kind, const char* source);
 
-struct GlProgram {
-    uint32_t program = 0;
-    std::vector<std::pair<std::string, int32_t>> uniformCache;
+// One linked program with the uniform locations looked up so far. Empty when default-built (no GL
+// call), move-only (a copy could delete one name twice); the destructor makes no GL call, the owner
+// calls release() while the context is current, and debug builds assert that nothing is left.
+class GlProgram {
+public:
+    using UniformCache = std::vector<std::pair<std::string, int32_t>>;
+
+    GlProgram() = default;
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+    // The moved-from wrapper is left empty; the target must be empty already, or its name would leak.
+    GlProgram(GlProgram&& other) noexcept;
+    GlProgram& operator=(GlProgram&& other) noexcept;
+    ~GlProgram();
 
     // Replaces any program held; a failed build leaves the object empty.
     bool build(const char* vertexSource, const char* fragmentSource);
     // Location of a uniform, -1 when the program has none; GL is asked once per name and program.
     int32_t uniform(const char* name);
     void release();
+
+    bool empty() const { return program == 0; }
+    uint32_t id() const { return program; }
+    // Names in the order of their first lookup; emptied, storage kept, at every release.
+    const UniformCache& cachedUniforms() const { return uniformCache; }
+
+private:
+    uint32_t program = 0;
+    UniformCache uniformCache;
 };
 
 // Builds a program from a fragment body: the version line, the shared GLSL functions, the body, and

@@ -2,11 +2,14 @@
 
 #include <glad/gl.h>
 
+#include <cassert>
+#include <utility>
+
+#include "GlErrors.h"
+
 namespace fx::gl {
 
 namespace {
-
-constexpr int MaxErrorDrain = 8;
 
 // Without pixels GL still validates format and type against the internal format; float formats
 // need a float type and one- and two-channel formats a matching format, or the upload fails.
@@ -39,6 +42,25 @@ void adjustForStorage(uint32_t internalFormat, uint32_t& format, uint32_t& type)
 
 }  // namespace
 
+GlTexture::GlTexture(GlTexture&& other) noexcept
+    : texture(std::exchange(other.texture, 0)),
+      texWidth(std::exchange(other.texWidth, 0)),
+      texHeight(std::exchange(other.texHeight, 0)),
+      texFormat(std::exchange(other.texFormat, 0)) {}
+
+GlTexture& GlTexture::operator=(GlTexture&& other) noexcept {
+    assert(texture == 0 && "a texture still held would leak: release() it first");
+    texture = std::exchange(other.texture, 0);
+    texWidth = std::exchange(other.texWidth, 0);
+    texHeight = std::exchange(other.texHeight, 0);
+    texFormat = std::exchange(other.texFormat, 0);
+    return *this;
+}
+
+GlTexture::~GlTexture() {
+    assert(texture == 0 && "texture not released while its context was current");
+}
+
 bool GlTexture::create(int32_t newWidth, int32_t newHeight, uint32_t newInternalFormat, uint32_t filter,
                        uint32_t wrap, const void* pixels, uint32_t format, uint32_t type) {
     release();
@@ -46,8 +68,7 @@ bool GlTexture::create(int32_t newWidth, int32_t newHeight, uint32_t newInternal
         return false;
     }
     // Only errors raised by this upload may count against it.
-    for (int i = 0; i < MaxErrorDrain && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    drainGlErrors();
     glGenTextures(1, &texture);
     if (texture == 0) {
         return false;
@@ -72,9 +93,9 @@ bool GlTexture::create(int32_t newWidth, int32_t newHeight, uint32_t newInternal
         texture = 0;
         return false;
     }
-    width = newWidth;
-    height = newHeight;
-    internalFormat = newInternalFormat;
+    texWidth = newWidth;
+    texHeight = newHeight;
+    texFormat = newInternalFormat;
     return true;
 }
 
@@ -83,36 +104,51 @@ void GlTexture::release() {
         glDeleteTextures(1, &texture);
     }
     texture = 0;
-    width = 0;
-    height = 0;
-    internalFormat = 0;
+    texWidth = 0;
+    texHeight = 0;
+    texFormat = 0;
+}
+
+RenderTarget::RenderTarget(RenderTarget&& other) noexcept
+    : colour(std::move(other.colour)), fbo(std::exchange(other.fbo, 0)) {}
+
+RenderTarget& RenderTarget::operator=(RenderTarget&& other) noexcept {
+    assert(fbo == 0 && "a framebuffer still held would leak: release() it first");
+    colour = std::move(other.colour);
+    fbo = std::exchange(other.fbo, 0);
+    return *this;
+}
+
+RenderTarget::~RenderTarget() {
+    assert(fbo == 0 && "framebuffer not released while its context was current");
 }
 
 bool RenderTarget::ensure(int32_t newWidth, int32_t newHeight, uint32_t newInternalFormat, uint32_t filter,
                           uint32_t wrap) {
     // Called every frame: an unchanged target costs five comparisons and no GL call. Filter and wrap
     // are deliberately not compared; changing them alone keeps the target and its contents.
-    if (framebuffer != 0 && texture != 0 && width == newWidth && height == newHeight &&
-        internalFormat == newInternalFormat) {
+    if (fbo != 0 && !colour.empty() && colour.width() == newWidth && colour.height() == newHeight &&
+        colour.internalFormat() == newInternalFormat) {
         return true;
     }
     release();
-    if (!create(newWidth, newHeight, newInternalFormat, filter, wrap, nullptr, GL_RGBA, GL_UNSIGNED_BYTE)) {
+    if (!colour.create(newWidth, newHeight, newInternalFormat, filter, wrap, nullptr, GL_RGBA,
+                       GL_UNSIGNED_BYTE)) {
         return false;
     }
-    glGenFramebuffers(1, &framebuffer);
-    if (framebuffer == 0) {
-        GlTexture::release();
+    glGenFramebuffers(1, &fbo);
+    if (fbo == 0) {
+        colour.release();
         return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour.id(), 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         release();
         return false;
     }
     // A remade target never shows what the driver left in fresh storage.
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, newWidth, newHeight);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -120,16 +156,16 @@ bool RenderTarget::ensure(int32_t newWidth, int32_t newHeight, uint32_t newInter
 }
 
 void RenderTarget::release() {
-    if (framebuffer != 0) {
-        glDeleteFramebuffers(1, &framebuffer);
+    if (fbo != 0) {
+        glDeleteFramebuffers(1, &fbo);
     }
-    framebuffer = 0;
-    GlTexture::release();
+    fbo = 0;
+    colour.release();
 }
 
-void bindTextureUnit(uint32_t unit, uint32_t texture) {
+void bindTextureUnit(uint32_t unit, TextureRef texture) {
     glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, texture.id());
 }
 
 }  // namespace fx::gl

@@ -4,6 +4,7 @@
 // the test-only probe effect and by the real plugin.
 #include <glad/gl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,43 @@ protected:
         if (HasFatalFailure()) return;
         load(EMBERPLATE_PATH);
     }
+
+    FFUInt32 parameterIndex(const std::string& name) const {
+        for (FFUInt32 index = 0; index < library.numParameters(); ++index) {
+            const char* found = library.parameterName(index);
+            if (found != nullptr && name == found) return index;
+        }
+        ADD_FAILURE() << "no parameter " << name;
+        return 0;
+    }
+
+    // Three 32x32 frames of a fresh instance, each drawn after hostState() changed the GL state the
+    // host hands over (on the host's framebuffer, bound). Every frame starts the heat field over from
+    // the picture (a Reset before each), so frames do not depend on the wall-clock time between them
+    // and two runs must agree pixel for pixel.
+    std::vector<std::vector<uint8_t>> framesAfter(const std::function<void(GLuint hostFbo)>& hostState) {
+        host::HostInstance* instance = instantiate(32, 32);
+        EXPECT_NE(instance, nullptr);
+        if (instance == nullptr) return {};
+        const FFUInt32 reset = parameterIndex("Reset");
+        const host::InputTexture& input = patternInput(32, 32);
+        const host::HostFramebuffer& target = framebuffer(32, 32, green);
+        FFGLTextureStruct texture{32, 32, 32, 32, input.texture};
+        FFGLTextureStruct* textures[1] = {&texture};
+        ProcessOpenGLStruct record{1, textures, target.framebuffer};
+        std::vector<std::vector<uint8_t>> frames;
+        for (int frame = 0; frame < 3; ++frame) {
+            EXPECT_EQ(instance->setFloat(reset, 0.0f), FF_SUCCESS);
+            EXPECT_EQ(instance->setFloat(reset, 1.0f), FF_SUCCESS);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+            glViewport(0, 0, 32, 32);
+            hostState(target.framebuffer);
+            EXPECT_EQ(instance->processRecord(&record), FF_SUCCESS) << "frame " << frame;
+            frames.push_back(pixels(target));
+        }
+        EXPECT_EQ(instance->stateProblem(), "");
+        return frames;
+    }
 };
 
 TEST_F(RealPluginFrames, NeedsAnInputAndLeavesThePromisedState) {
@@ -338,23 +376,128 @@ TEST_F(RealPluginFrames, NeedsAnInputAndLeavesThePromisedState) {
     const host::HostFramebuffer& target = framebuffer(32, 32, green);
     EXPECT_EQ(instance->processFrame(nullptr, target), FF_FAIL);
 
-    const host::InputTexture& input = patternInput(32, 32);
+    const std::vector<std::vector<uint8_t>> expected = framesAfter([](GLuint) {});
+    ASSERT_EQ(expected.size(), 3u);
+    // The effect drew: the host's green is gone.
+    EXPECT_FALSE(allPixelsAre(expected[0], green, 8));
+
     host::OddGlState odd;
     ASSERT_TRUE(odd.create());
-    FFGLTextureStruct texture{32, 32, 32, 32, input.texture};
-    FFGLTextureStruct* textures[1] = {&texture};
-    ProcessOpenGLStruct record{1, textures, target.framebuffer};
-    for (int frame = 0; frame < 3; ++frame) {
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-        glViewport(0, 0, 32, 32);
-        odd.apply();
-        EXPECT_EQ(instance->processRecord(&record), FF_SUCCESS);
-    }
+    const std::vector<std::vector<uint8_t>> drawn = framesAfter([&odd](GLuint) { odd.apply(); });
     odd.release();
-    EXPECT_EQ(instance->stateProblem(), "");
-    // The effect drew: the host's green is gone.
-    const std::vector<uint8_t> out = pixels(target);
-    EXPECT_FALSE(allPixelsAre(out, green, 8));
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (size_t frame = 0; frame < drawn.size(); ++frame) {
+        EXPECT_TRUE(pixelsMatchScaled(drawn[frame], expected[frame], 1.0f, 0)) << "frame " << frame;
+    }
+}
+
+// GL state outside what hosts promise to hand over, each seen to clip, drop or change the picture when
+// a plugin relies on defaults. The picture must be the one drawn from the default state.
+TEST_F(RealPluginFrames, HostileHostStateLeavesThePictureAlone) {
+    const std::vector<std::vector<uint8_t>> expected = framesAfter([](GLuint) {});
+    ASSERT_EQ(expected.size(), 3u);
+
+    GLuint samplers[2] = {};
+    glGenSamplers(2, samplers);
+    glSamplerParameteri(samplers[0], GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(samplers[0], GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(samplers[0], GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(samplers[0], GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameteri(samplers[1], GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    GLuint unpackBuffer = 0;
+    glGenBuffers(1, &unpackBuffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, unpackBuffer);
+    glBufferData(GL_PIXEL_UNPACK_BUFFER, 16, nullptr, GL_STATIC_DRAW);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    GLuint depthStencil = 0;
+    glGenRenderbuffers(1, &depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 32, 32);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    // The host's framebuffer with a depth and stencil buffer of its own, cleared so that no fragment
+    // passes the host's tests.
+    auto attachDepthStencil = [depthStencil](GLuint hostFbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, hostFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+        glClearDepth(0.0);
+        glClearStencil(0);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClearDepth(1.0);
+    };
+
+    const struct {
+        const char* name;
+        std::function<void(GLuint)> apply;
+    } cases[] = {
+        // A layer drawn into a sub-rectangle: the grid-sized heat targets lie outside the box.
+        {"scissor box",
+         [](GLuint) {
+             glEnable(GL_SCISSOR_TEST);
+             glScissor(16, 16, 16, 16);
+         }},
+        {"depth test against a near depth buffer",
+         [&](GLuint fbo) {
+             attachDepthStencil(fbo);
+             glEnable(GL_DEPTH_TEST);
+         }},
+        {"stencil test nothing passes",
+         [&](GLuint fbo) {
+             attachDepthStencil(fbo);
+             glEnable(GL_STENCIL_TEST);
+             glStencilFunc(GL_EQUAL, 1, 0xFF);
+         }},
+        {"rasterizer discard", [](GLuint) { glEnable(GL_RASTERIZER_DISCARD); }},
+        {"both faces culled",
+         [](GLuint) {
+             glEnable(GL_CULL_FACE);
+             glCullFace(GL_FRONT_AND_BACK);
+         }},
+        {"polygon mode line", [](GLuint) { glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); }},
+        {"red writes masked", [](GLuint) { glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE); }},
+        {"blending that keeps the destination",
+         [](GLuint) {
+             glEnable(GL_BLEND);
+             glBlendFunc(GL_ZERO, GL_ONE);
+         }},
+        {"nearest, repeating sampler on units 0 and 1",
+         [&](GLuint) {
+             glBindSampler(0, samplers[0]);
+             glBindSampler(1, samplers[0]);
+         }},
+        {"mipmap sampler on units 0 and 1",
+         [&](GLuint) {
+             glBindSampler(0, samplers[1]);
+             glBindSampler(1, samplers[1]);
+         }},
+        // Allocating the heat targets would read from this buffer, which is too small for them.
+        {"pixel-unpack buffer bound", [&](GLuint) { glBindBuffer(GL_PIXEL_UNPACK_BUFFER, unpackBuffer); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::vector<uint8_t>> drawn = framesAfter(c.apply);
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (size_t frame = 0; frame < drawn.size(); ++frame) {
+            EXPECT_TRUE(pixelsMatchScaled(drawn[frame], expected[frame], 1.0f, 0)) << "frame " << frame;
+        }
+        // Back to the defaults for the next case, whatever the frame left.
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        glDisable(GL_RASTERIZER_DISCARD);
+        glDisable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ZERO);
+        glBindSampler(0, 0);
+        glBindSampler(1, 0);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    }
+    glDeleteSamplers(2, samplers);
+    glDeleteBuffers(1, &unpackBuffer);
+    glDeleteRenderbuffers(1, &depthStencil);
 }
 
 // GLSL 4.10 refused by the driver: the pass-through program cannot be built either, so the real

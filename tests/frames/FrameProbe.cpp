@@ -19,16 +19,17 @@
 #include "FrameProbeLayout.h"
 #include "FrameworkHooks.h"
 #include "FxPlugin.h"
+#include "GlProgram.h"
 #include "GlTexture.h"
 
 namespace {
 
 using namespace probe;
 
-constexpr uint32_t optionKind = uint32_t(fx::ParamKind::Option);
-constexpr uint32_t integerKind = uint32_t(fx::ParamKind::Integer);
-constexpr uint32_t floatKind = uint32_t(fx::ParamKind::Float);
-constexpr uint32_t toggleKind = uint32_t(fx::ParamKind::Toggle);
+constexpr fx::ParamKind optionKind = fx::ParamKind::Option;
+constexpr fx::ParamKind integerKind = fx::ParamKind::Integer;
+constexpr fx::ParamKind floatKind = fx::ParamKind::Float;
+constexpr fx::ParamKind toggleKind = fx::ParamKind::Toggle;
 
 const fx::ParamDesc rows[RowCount] = {
     {"Mode", optionKind, 0.0f, 0.0f, 0.0f, nullptr, "Draw|Build Fails|Build Throws|Release Throws", 0},
@@ -56,29 +57,33 @@ public:
     FrameProbe() : FxPlugin(probeConfig) {}
 
     bool BuildGL() override {
-        values[Builds] += 1.0f;
-        // An object of its own, so a failed build leaves something that ReleaseGL must delete.
+        count(Builds);
+        // Objects of its own, so a failed build leaves something that ReleaseGL must delete.
         scratch.create(4, 4, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE, nullptr, GL_RGBA, GL_UNSIGNED_BYTE);
+        fx::gl::buildProgram(scratchProgram, "out vec4 oCol;\nvoid main() { oCol = vec4(1.0); }\n");
+        fx::gl::ensureVertexArray(scratchArray);
         const int mode = modeValue();
         if (mode == BuildThrows) throw std::runtime_error("probe build throws");
-        return mode != BuildFails && scratch.texture != 0;
+        return mode != BuildFails && !scratch.empty() && !scratchProgram.empty() && scratchArray != 0;
     }
 
     void ReleaseGL() override {
-        values[Releases] += 1.0f;
+        count(Releases);
         scratch.release();
+        scratchProgram.release();
+        fx::gl::releaseVertexArray(scratchArray);
         if (modeValue() == ReleaseThrows) throw std::runtime_error("probe release throws");
     }
 
-    void Render(fx::FrameContext& frame) override {
-        values[Renders] += 1.0f;
-        values[FrameIndex] = static_cast<float>(frame.frameIndex);
-        values[MaxU] = frame.maxU;
-        values[MaxV] = frame.maxV;
-        values[AudioLow] = frame.audioLow;
-        values[Restart] = frame.restart ? 1.0f : 0.0f;
+    fx::RenderResult Render(fx::FrameContext& frame) override {
+        count(Renders);
+        publish(FrameIndex, static_cast<float>(frame.frameIndex));
+        publish(MaxU, frame.maxU);
+        publish(MaxV, frame.maxV);
+        publish(AudioLow, frame.audioLow);
+        publish(Restart, frame.restart ? 1.0f : 0.0f);
 
-        const float throwOn = values[ThrowOnFrame];
+        const float throwOn = param(ThrowOnFrame);
         if (throwOn > 0.0f && static_cast<uint64_t>(throwOn) == frame.frameIndex + 1) {
             // Half-drawn frame: red in a scissored corner, blending on, another target and viewport.
             glEnable(GL_SCISSOR_TEST);
@@ -92,29 +97,26 @@ public:
             throw std::runtime_error("probe render throws");
         }
 
-        // Whatever the host left, this effect sets what its draw depends on.
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        // Whatever the host left, the framework has set what this draw depends on.
         DrawTexture(frame, 0.5f);
         if (frame.inputTexture == 0) {
             glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
         }
         leaveStateBehind();
+        return fx::RenderResult::Drawn;
     }
 
 private:
-    int modeValue() const { return static_cast<int>(values[Mode]); }
+    int modeValue() const { return static_cast<int>(param(Mode)); }
+    void count(Row row) { publish(row, param(row) + 1.0f); }
 
     // Everything a careless effect might leave; the framework must hand the host its defaults.
     void leaveStateBehind() {
-        glUseProgram(passProgram.program);
-        fx::gl::bindTextureUnit(5, scratch.texture);
-        fx::gl::bindTextureUnit(2, scratch.texture);
-        glBindVertexArray(emptyVao);
+        glUseProgram(scratchProgram.id());
+        fx::gl::bindTextureUnit(5, scratch.ref());
+        fx::gl::bindTextureUnit(2, scratch.ref());
+        glBindVertexArray(scratchArray);
         glEnable(GL_BLEND);
         glBlendEquation(GL_MAX);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -128,6 +130,8 @@ private:
     }
 
     fx::gl::GlTexture scratch;
+    fx::gl::GlProgram scratchProgram;
+    uint32_t scratchArray = 0;
 };
 
 FFResult createProbe(CFFGLPlugin** instance) {

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -65,13 +67,13 @@ TEST_F(GlProgramTest, FailedBuildsLeaveTheObjectEmptyAndNoGlObjects) {
         // Start from a working program with cached names: a failed rebuild must drop both.
         ASSERT_TRUE(fx::gl::buildProgram(program, ValidBody));
         program.uniform("uSrc");
-        const GLuint old = program.program;
+        const GLuint old = program.id();
 
         GlCallCounter<&glad_glCompileShader> compiles;
         EXPECT_FALSE(program.build(c.vertex.c_str(), c.fragment.c_str()));
         EXPECT_EQ(compiles.count(), c.compiles);
-        EXPECT_EQ(program.program, 0u);
-        EXPECT_TRUE(program.uniformCache.empty());
+        EXPECT_EQ(program.id(), 0u);
+        EXPECT_TRUE(program.cachedUniforms().empty());
         EXPECT_EQ(glIsProgram(old), GL_FALSE);
         const host::GlObjectCounts after = host::countGlObjects();
         EXPECT_EQ(after.programs, empty.programs);
@@ -81,14 +83,14 @@ TEST_F(GlProgramTest, FailedBuildsLeaveTheObjectEmptyAndNoGlObjects) {
 
 TEST_F(GlProgramTest, BuildProgramFailsOnABrokenBody) {
     EXPECT_FALSE(fx::gl::buildProgram(program, "out vec4 oCol;\nvoid main() { oCol = vec4(h11()); }\n"));
-    EXPECT_EQ(program.program, 0u);
+    EXPECT_EQ(program.id(), 0u);
     EXPECT_EQ(fx::gl::compileShader(GL_FRAGMENT_SHADER, "#version 410 core\nnot glsl\n"), 0u);
     EXPECT_EQ(host::countGlObjects().shaders, 0);
 }
 
 TEST_F(GlProgramTest, SuccessfulBuildKeepsNoLooseShaders) {
     ASSERT_TRUE(fx::gl::buildProgram(program, ValidBody));
-    const GLuint first = program.program;
+    const GLuint first = program.id();
     ASSERT_TRUE(fx::gl::buildProgram(program, ValidBody));
     EXPECT_EQ(glIsProgram(first), GL_FALSE);
     program.release();
@@ -99,8 +101,8 @@ TEST_F(GlProgramTest, SuccessfulBuildKeepsNoLooseShaders) {
 
 TEST_F(GlProgramTest, UniformCacheAsksGlOncePerName) {
     ASSERT_TRUE(fx::gl::buildProgram(program, ValidBody));
-    const GLint src = glGetUniformLocation(program.program, "uSrc");
-    const GLint srcP = glGetUniformLocation(program.program, "uSrcP");
+    const GLint src = glGetUniformLocation(program.id(), "uSrc");
+    const GLint srcP = glGetUniformLocation(program.id(), "uSrcP");
     ASSERT_NE(src, srcP);
 
     GlCallCounter<&glad_glGetUniformLocation> queries;
@@ -116,16 +118,38 @@ TEST_F(GlProgramTest, UniformCacheAsksGlOncePerName) {
         EXPECT_EQ(program.uniform(std::string("uSrcPX").substr(0, 5).c_str()), srcP);
     }
     EXPECT_EQ(queries.count(), 3);
-    ASSERT_EQ(program.uniformCache.size(), 3u);
-    EXPECT_EQ(program.uniformCache[0].first, "uSrcP");
-    EXPECT_EQ(program.uniformCache[1].first, "uSrc");
-    EXPECT_EQ(program.uniformCache[2].first, "uMissing");
+    ASSERT_EQ(program.cachedUniforms().size(), 3u);
+    EXPECT_EQ(program.cachedUniforms()[0].first, "uSrcP");
+    EXPECT_EQ(program.cachedUniforms()[1].first, "uSrc");
+    EXPECT_EQ(program.cachedUniforms()[2].first, "uMissing");
 
-    const size_t capacity = program.uniformCache.capacity();
+    const size_t capacity = program.cachedUniforms().capacity();
     program.release();
-    EXPECT_EQ(program.program, 0u);
-    EXPECT_TRUE(program.uniformCache.empty());
-    EXPECT_EQ(program.uniformCache.capacity(), capacity);
+    EXPECT_EQ(program.id(), 0u);
+    EXPECT_TRUE(program.cachedUniforms().empty());
+    EXPECT_EQ(program.cachedUniforms().capacity(), capacity);
+}
+
+static_assert(!std::is_copy_constructible_v<GlProgram> && !std::is_copy_assignable_v<GlProgram>);
+
+TEST_F(GlProgramTest, MovingHandsTheProgramAndItsCacheOver) {
+    ASSERT_TRUE(fx::gl::buildProgram(program, ValidBody));
+    const GLint srcP = program.uniform("uSrcP");
+    const GLuint linked = program.id();
+
+    GlProgram moved(std::move(program));
+    EXPECT_TRUE(program.empty());
+    EXPECT_TRUE(program.cachedUniforms().empty());
+    EXPECT_EQ(moved.id(), linked);
+    GlCallCounter<&glad_glGetUniformLocation> queries;
+    EXPECT_EQ(moved.uniform("uSrcP"), srcP);
+    EXPECT_EQ(queries.count(), 0);
+
+    program = std::move(moved);
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(program.id(), linked);
+    program.release();
+    EXPECT_EQ(glIsProgram(linked), GL_FALSE);
 }
 
 TEST_F(GlProgramTest, VertexArrayHelpers) {
@@ -153,14 +177,14 @@ TEST_F(GlProgramTest, FullscreenTriangleCoversTheViewportWithUvFromTheLowerLeft)
     // A viewport away from the corner of the target: vUV follows the viewport, nothing lands outside.
     const int vx = 3, vy = 2, vw = 8, vh = 6;
     glViewport(vx, vy, vw, vh);
-    glUseProgram(program.program);
+    glUseProgram(program.id());
     fx::gl::drawFullscreenTriangle(vertexArray);
     glUseProgram(0);
     GLint boundArray = -1;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &boundArray);
     EXPECT_EQ(boundArray, 0);
 
-    const std::vector<float> pixels = host::readPixelsFloat(target.framebuffer, 0, 0, 12, 10);
+    const std::vector<float> pixels = host::readPixelsFloat(target.framebuffer(), 0, 0, 12, 10);
     for (int y = 0; y < 10; ++y) {
         for (int x = 0; x < 12; ++x) {
             const float* p = &pixels[(size_t(y) * 12 + size_t(x)) * 4];

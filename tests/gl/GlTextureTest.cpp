@@ -7,6 +7,8 @@
 #include <glad/gl.h>
 
 #include <array>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,12 +26,12 @@ using EnsureCalls =
                   &glad_glClear>;
 
 std::array<float, 4> texel(const RenderTarget& target, int x, int y) {
-    const std::vector<float> pixel = host::readPixelsFloat(target.framebuffer, x, y, 1, 1);
+    const std::vector<float> pixel = host::readPixelsFloat(target.framebuffer(), x, y, 1, 1);
     return {pixel[0], pixel[1], pixel[2], pixel[3]};
 }
 
 void fill(const RenderTarget& target, float value) {
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
     glClearColor(value, value, value, value);
     glClear(GL_COLOR_BUFFER_BIT);
 }
@@ -53,29 +55,29 @@ TEST_F(RenderTargetTest, FirstEnsureMakesAClearedBoundTarget) {
     glEnable(GL_SCISSOR_TEST);
     ASSERT_TRUE(target.ensure(5, 3, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
 
-    EXPECT_NE(target.texture, 0u);
-    EXPECT_NE(target.framebuffer, 0u);
-    EXPECT_EQ(target.width, 5);
-    EXPECT_EQ(target.height, 3);
-    EXPECT_EQ(target.internalFormat, static_cast<uint32_t>(GL_RGBA16F));
+    EXPECT_NE(target.texture().id(), 0u);
+    EXPECT_NE(target.framebuffer(), 0u);
+    EXPECT_EQ(target.width(), 5);
+    EXPECT_EQ(target.height(), 3);
+    EXPECT_EQ(target.texture().internalFormat(), static_cast<uint32_t>(GL_RGBA16F));
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), target.framebuffer);
+    EXPECT_EQ(static_cast<GLuint>(bound), target.framebuffer());
     std::array<GLint, 4> viewport{};
     glGetIntegerv(GL_VIEWPORT, viewport.data());
     EXPECT_EQ(viewport, (std::array<GLint, 4>{0, 0, 5, 3}));
     EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
 
-    EXPECT_EQ(textureParameter(target.texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-    EXPECT_EQ(textureParameter(target.texture, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-    EXPECT_EQ(textureParameter(target.texture, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
-    EXPECT_EQ(textureParameter(target.texture, GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
-    EXPECT_EQ(textureParameter(target.texture, GL_TEXTURE_MAX_LEVEL), 0);
+    EXPECT_EQ(textureParameter(target.texture().id(), GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+    EXPECT_EQ(textureParameter(target.texture().id(), GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    EXPECT_EQ(textureParameter(target.texture().id(), GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(textureParameter(target.texture().id(), GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(textureParameter(target.texture().id(), GL_TEXTURE_MAX_LEVEL), 0);
     GLint unpack = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
     EXPECT_EQ(unpack, 4);
 
-    const std::vector<float> pixels = host::readPixelsFloat(target.framebuffer, 0, 0, 5, 3);
+    const std::vector<float> pixels = host::readPixelsFloat(target.framebuffer(), 0, 0, 5, 3);
     for (float value : pixels) {
         ASSERT_EQ(value, 0.0f);
     }
@@ -85,7 +87,8 @@ TEST_F(RenderTargetTest, FirstEnsureMakesAClearedBoundTarget) {
 TEST_F(RenderTargetTest, UnchangedSizeAndFormatMakeNoGlCallAndKeepContents) {
     ASSERT_TRUE(target.ensure(4, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
     fill(target, 0.5f);
-    const RenderTarget before = target;
+    const GLuint texture = target.texture().id();
+    const GLuint framebuffer = target.framebuffer();
     {
         EnsureCalls calls;
         EXPECT_TRUE(target.ensure(4, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
@@ -93,10 +96,10 @@ TEST_F(RenderTargetTest, UnchangedSizeAndFormatMakeNoGlCallAndKeepContents) {
         EXPECT_TRUE(target.ensure(4, 4, GL_RGBA16F, GL_NEAREST, GL_REPEAT));
         EXPECT_EQ(calls.count(), 0);
     }
-    EXPECT_EQ(target.texture, before.texture);
-    EXPECT_EQ(target.framebuffer, before.framebuffer);
-    EXPECT_EQ(textureParameter(target.texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-    EXPECT_EQ(textureParameter(target.texture, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(target.texture().id(), texture);
+    EXPECT_EQ(target.framebuffer(), framebuffer);
+    EXPECT_EQ(textureParameter(target.texture().id(), GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+    EXPECT_EQ(textureParameter(target.texture().id(), GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
     EXPECT_EQ(texel(target, 3, 3), (std::array<float, 4>{0.5f, 0.5f, 0.5f, 0.5f}));
 }
 
@@ -117,15 +120,17 @@ TEST_F(RenderTargetTest, ChangedSizeOrFormatRemakesClearedAndFreesTheOldObjects)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fill(target, 0.75f);
-        const RenderTarget old = target;
+        const GLuint oldTexture = target.texture().id();
+        const GLuint oldFramebuffer = target.framebuffer();
         ASSERT_TRUE(target.ensure(c.width, c.height, c.format, GL_LINEAR, GL_CLAMP_TO_EDGE));
-        EXPECT_EQ(target.width, c.width);
-        EXPECT_EQ(target.height, c.height);
-        EXPECT_EQ(target.internalFormat, static_cast<uint32_t>(c.format));
-        EXPECT_EQ(glIsTexture(old.texture), GL_FALSE);
-        EXPECT_EQ(glIsFramebuffer(old.framebuffer), GL_FALSE);
+        EXPECT_EQ(target.width(), c.width);
+        EXPECT_EQ(target.height(), c.height);
+        EXPECT_EQ(target.texture().internalFormat(), static_cast<uint32_t>(c.format));
+        EXPECT_EQ(glIsTexture(oldTexture), GL_FALSE);
+        EXPECT_EQ(glIsFramebuffer(oldFramebuffer), GL_FALSE);
         EXPECT_EQ(host::countGlObjects(), live);
-        const std::vector<float> pixels = host::readPixelsFloat(target.framebuffer, 0, 0, c.width, c.height);
+        const std::vector<float> pixels =
+            host::readPixelsFloat(target.framebuffer(), 0, 0, c.width, c.height);
         for (float value : pixels) {
             ASSERT_EQ(value, 0.0f);
         }
@@ -154,11 +159,12 @@ TEST_F(RenderTargetTest, RefusedTargetEndsEmptyWithNothingAlive) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(target.ensure(4, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
         EXPECT_FALSE(target.ensure(c.width, c.height, c.format, GL_LINEAR, GL_CLAMP_TO_EDGE));
-        EXPECT_EQ(target.texture, 0u);
-        EXPECT_EQ(target.width, 0);
-        EXPECT_EQ(target.height, 0);
-        EXPECT_EQ(target.internalFormat, 0u);
-        EXPECT_EQ(target.framebuffer, 0u);
+        EXPECT_TRUE(target.empty());
+        EXPECT_EQ(target.texture().id(), 0u);
+        EXPECT_EQ(target.width(), 0);
+        EXPECT_EQ(target.height(), 0);
+        EXPECT_EQ(target.texture().internalFormat(), 0u);
+        EXPECT_EQ(target.framebuffer(), 0u);
         EXPECT_EQ(host::countGlObjects(), empty);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
@@ -166,14 +172,64 @@ TEST_F(RenderTargetTest, RefusedTargetEndsEmptyWithNothingAlive) {
 
 TEST_F(RenderTargetTest, ReleaseEmptiesAndIsSafeTwice) {
     ASSERT_TRUE(target.ensure(3, 3, GL_RGBA8, GL_NEAREST, GL_REPEAT));
-    const RenderTarget old = target;
+    const GLuint oldTexture = target.texture().id();
+    const GLuint oldFramebuffer = target.framebuffer();
     target.release();
     target.release();
-    EXPECT_EQ(target.texture, 0u);
-    EXPECT_EQ(target.framebuffer, 0u);
-    EXPECT_EQ(target.width, 0);
-    EXPECT_EQ(glIsTexture(old.texture), GL_FALSE);
-    EXPECT_EQ(glIsFramebuffer(old.framebuffer), GL_FALSE);
+    EXPECT_TRUE(target.empty());
+    EXPECT_EQ(target.texture().id(), 0u);
+    EXPECT_EQ(target.framebuffer(), 0u);
+    EXPECT_EQ(target.width(), 0);
+    EXPECT_EQ(glIsTexture(oldTexture), GL_FALSE);
+    EXPECT_EQ(glIsFramebuffer(oldFramebuffer), GL_FALSE);
+}
+
+// A copy would let two owners delete one name; only moves exist, and they hand the names over.
+static_assert(!std::is_copy_constructible_v<RenderTarget> && !std::is_copy_assignable_v<RenderTarget>);
+static_assert(!std::is_copy_constructible_v<GlTexture> && !std::is_copy_assignable_v<GlTexture>);
+static_assert(std::is_nothrow_move_constructible_v<RenderTarget> &&
+              std::is_nothrow_move_assignable_v<GlTexture>);
+
+TEST(GlWrappersWithoutContext, DefaultBuiltAreEmptyAndMoveAsEmpty) {
+    // No context is current here: building, moving and destroying empty wrappers makes no GL call.
+    RenderTarget target;
+    GlTexture texture;
+    EXPECT_TRUE(target.empty());
+    EXPECT_TRUE(texture.empty());
+    RenderTarget movedTarget(std::move(target));
+    GlTexture movedTexture;
+    movedTexture = std::move(texture);
+    EXPECT_TRUE(movedTarget.empty());
+    EXPECT_EQ(movedTexture.id(), 0u);
+    EXPECT_EQ(fx::gl::TextureRef().id(), 0u);
+    EXPECT_EQ(fx::gl::TextureRef(7).id(), 7u);
+}
+
+TEST_F(RenderTargetTest, MovingHandsTheObjectsOverAndLeavesTheSourceEmpty) {
+    ASSERT_TRUE(target.ensure(3, 2, GL_RGBA8, GL_NEAREST, GL_REPEAT));
+    fill(target, 0.5f);
+    const GLuint texture = target.texture().id();
+    const GLuint framebuffer = target.framebuffer();
+
+    RenderTarget moved(std::move(target));
+    EXPECT_TRUE(target.empty());
+    EXPECT_EQ(target.texture().id(), 0u);
+    EXPECT_EQ(target.width(), 0);
+    EXPECT_EQ(moved.framebuffer(), framebuffer);
+    EXPECT_EQ(moved.texture().id(), texture);
+    EXPECT_EQ(moved.texture().ref().id(), texture);
+    EXPECT_EQ(moved.width(), 3);
+
+    target = std::move(moved);
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(target.framebuffer(), framebuffer);
+    EXPECT_NEAR(texel(target, 2, 1)[0], 0.5f, 1.0f / 255.0f);
+    // The moved-from wrapper holds nothing to release; the one owner releases once.
+    moved.release();
+    EXPECT_EQ(glIsTexture(texture), GL_TRUE);
+    target.release();
+    EXPECT_EQ(glIsTexture(texture), GL_FALSE);
+    EXPECT_EQ(glIsFramebuffer(framebuffer), GL_FALSE);
 }
 
 // The format and type glTexImage2D received in the last call.
@@ -227,11 +283,11 @@ TEST_F(GlTextureTest, StorageWithoutPixelsUsesAFormatAndTypeThatFitTheInternalFo
 TEST_F(GlTextureTest, CreateReplacesTheOldTextureAndFailureLeavesNothing) {
     GlTexture texture;
     ASSERT_TRUE(texture.create(2, 2, GL_RGBA8, GL_NEAREST, GL_REPEAT, nullptr, GL_RGBA, GL_UNSIGNED_BYTE));
-    const GLuint first = texture.texture;
+    const GLuint first = texture.id();
     ASSERT_TRUE(texture.create(3, 1, GL_R8, GL_NEAREST, GL_REPEAT, nullptr, GL_RGBA, GL_UNSIGNED_BYTE));
     EXPECT_EQ(glIsTexture(first), GL_FALSE);
-    EXPECT_EQ(texture.width, 3);
-    const GLuint second = texture.texture;
+    EXPECT_EQ(texture.width(), 3);
+    const GLuint second = texture.id();
 
     // An error left by someone else must not fail this upload.
     glBindTexture(GL_TEXTURE_2D, 0xFFFFFF);
@@ -245,23 +301,26 @@ TEST_F(GlTextureTest, CreateReplacesTheOldTextureAndFailureLeavesNothing) {
     // RGBA pixels for a one-channel float format with an integer type: GL refuses the combination.
     EXPECT_FALSE(
         texture.create(2, 2, GL_R32F, GL_NEAREST, GL_REPEAT, pixels, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE));
-    EXPECT_EQ(texture.texture, 0u);
-    EXPECT_EQ(texture.internalFormat, 0u);
+    EXPECT_TRUE(texture.empty());
+    EXPECT_EQ(texture.internalFormat(), 0u);
     EXPECT_EQ(host::countGlObjects().textures, 0);
 }
 
 TEST_F(GlTextureTest, BindTextureUnitLeavesTheUnitActive) {
     GlTexture texture;
     ASSERT_TRUE(texture.create(1, 1, GL_RGBA8, GL_NEAREST, GL_REPEAT, nullptr, GL_RGBA, GL_UNSIGNED_BYTE));
-    fx::gl::bindTextureUnit(5, texture.texture);
+    fx::gl::bindTextureUnit(5, texture.ref());
     GLint active = 0;
     GLint bound = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(active, GL_TEXTURE5);
-    EXPECT_EQ(static_cast<GLuint>(bound), texture.texture);
-    fx::gl::bindTextureUnit(5, 0);
-    fx::gl::bindTextureUnit(0, 0);
+    EXPECT_EQ(static_cast<GLuint>(bound), texture.id());
+    // A name the wrapper does not own binds the same way: the host's input textures go through here.
+    fx::gl::bindTextureUnit(5, fx::gl::TextureRef());
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
+    fx::gl::bindTextureUnit(0, fx::gl::TextureRef());
     texture.release();
 }
 

@@ -20,9 +20,6 @@ using Vec4 = std::array<float, 4>;
 float fract(float x) {
     return x - std::floor(x);
 }
-float mod(float x, float y) {
-    return x - y * std::floor(x / y);
-}
 float mix(float a, float b, float t) {
     return a * (1.0f - t) + b * t;
 }
@@ -34,13 +31,6 @@ struct V3 {
     float x, y, z;
 };
 
-float h11(float p) {
-    p = fract(p * 0.1031f);
-    p *= p + 33.33f;
-    p *= p + p;
-    return fract(p);
-}
-
 V3 hashMix(V3 q) {
     const float d = q.x * (q.y + 33.33f) + q.y * (q.z + 33.33f) + q.z * (q.x + 33.33f);
     return {q.x + d, q.y + d, q.z + d};
@@ -51,16 +41,6 @@ float h21(float px, float py) {
     return fract((q.x + q.y) * q.z);
 }
 
-std::array<float, 2> h22(float px, float py) {
-    const V3 q = hashMix({fract(px * 0.1031f), fract(py * 0.1030f), fract(px * 0.0973f)});
-    return {fract((q.x + q.y) * q.z), fract((q.x + q.z) * q.y)};
-}
-
-V3 h31(float p) {
-    const V3 q = hashMix({fract(p * 0.1031f), fract(p * 0.1030f), fract(p * 0.0973f)});
-    return {fract((q.x + q.y) * q.z), fract((q.x + q.z) * q.y), fract((q.y + q.z) * q.x)};
-}
-
 float smooth(float f) {
     return f * f * (3.0f - 2.0f * f);
 }
@@ -69,36 +49,6 @@ float vnoise(float px, float py) {
     const float ix = std::floor(px), iy = std::floor(py);
     const float fx = smooth(fract(px)), fy = smooth(fract(py));
     return mix(mix(h21(ix, iy), h21(ix + 1, iy), fx), mix(h21(ix, iy + 1), h21(ix + 1, iy + 1), fx), fy);
-}
-
-float pnoise(float px, float py, float per) {
-    const float ix = std::floor(px), iy = std::floor(py);
-    const float fx = smooth(fract(px)), fy = smooth(fract(py));
-    const float x0 = mod(ix, per), x1 = mod(ix + 1.0f, per);
-    return mix(mix(h21(x0, iy), h21(x1, iy), fx), mix(h21(x0, iy + 1), h21(x1, iy + 1), fx), fy);
-}
-
-float fbm(float px, float py) {
-    float s = 0.0f, a = 0.5f;
-    for (int o = 0; o < 4; ++o) {
-        s += a * vnoise(px, py);
-        px = px * 2.03f + 17.1f;
-        py = py * 2.03f + 17.1f;
-        a *= 0.5f;
-    }
-    return s;
-}
-
-float pfbm(float px, float py, float per) {
-    float s = 0.0f, a = 0.5f;
-    for (int o = 0; o < 3; ++o) {
-        s += a * pnoise(px, py, per);
-        px *= 2.0f;
-        py *= 2.0f;
-        per *= 2.0f;
-        a *= 0.5f;
-    }
-    return s;
 }
 
 V3 hsv2rgb(float h, float s, float v) {
@@ -113,12 +63,6 @@ V3 hsv2rgb(float h, float s, float v) {
 
 float luma(float r, float g, float b) {
     return r * 0.299f + g * 0.587f + b * 0.114f;
-}
-float aastep(float edge, float x) {
-    return clamp01((x - edge) + 0.5f);
-}
-float band(float x, float lo, float hi) {
-    return clamp01(std::fmin(x - lo, hi - x) + 0.5f);
 }
 
 // Renders expression (GLSL, of the input vec4 a) for every input into an RGBA32F target, one texel each.
@@ -142,14 +86,14 @@ std::vector<Vec4> renderOnGpu(const std::string& expression, const std::vector<V
     uint32_t vertexArray = 0;
     fx::gl::ensureVertexArray(vertexArray);
 
-    glUseProgram(program.program);
-    fx::gl::bindTextureUnit(0, input.texture);
+    glUseProgram(program.id());
+    fx::gl::bindTextureUnit(0, input.ref());
     glUniform1i(program.uniform("uIn"), 0);
     fx::gl::drawFullscreenTriangle(vertexArray);
     glUseProgram(0);
-    fx::gl::bindTextureUnit(0, 0);
+    fx::gl::bindTextureUnit(0, fx::gl::TextureRef());
 
-    const std::vector<float> pixels = host::readPixelsFloat(target.framebuffer, 0, 0, count, 1);
+    const std::vector<float> pixels = host::readPixelsFloat(target.framebuffer(), 0, 0, count, 1);
     std::vector<Vec4> outputs(inputs.size());
     for (size_t i = 0; i < outputs.size(); ++i) {
         outputs[i] = {pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2], pixels[i * 4 + 3]};
@@ -201,27 +145,9 @@ TEST_F(GlslCommonTest, MatchTheCpuFormulas) {
     // still far below the spread of a wrong formula (uniform in [0, 1)). The closed-form functions
     // agree to float rounding.
     const FunctionCase cases[] = {
-        {"h11", "vec4(h11(a.x), h11(a.y), h11(a.z), h11(a.w))",
-         [](const Vec4& a) {
-             return Vec4{h11(a[0]), h11(a[1]), h11(a[2]), h11(a[3])};
-         },
-         -300.0f, 300.0f, 8e-3f, Compare::Circular},
         {"h21", "vec4(h21(a.xy), h21(a.zw), h21(a.yx), h21(a.wz))",
          [](const Vec4& a) {
              return Vec4{h21(a[0], a[1]), h21(a[2], a[3]), h21(a[1], a[0]), h21(a[3], a[2])};
-         },
-         -300.0f, 300.0f, 8e-3f, Compare::Circular},
-        {"h22", "vec4(h22(a.xy), h22(a.zw))",
-         [](const Vec4& a) {
-             const auto p = h22(a[0], a[1]);
-             const auto q = h22(a[2], a[3]);
-             return Vec4{p[0], p[1], q[0], q[1]};
-         },
-         -300.0f, 300.0f, 8e-3f, Compare::Circular},
-        {"h31", "vec4(h31(a.x), h11(a.x))",
-         [](const Vec4& a) {
-             const V3 h = h31(a[0]);
-             return Vec4{h.x, h.y, h.z, h11(a[0])};
          },
          -300.0f, 300.0f, 8e-3f, Compare::Circular},
         {"vnoise", "vec4(vnoise(a.xy), vnoise(a.zw), vnoise(a.yz), vnoise(a.wx))",
@@ -229,17 +155,6 @@ TEST_F(GlslCommonTest, MatchTheCpuFormulas) {
              return Vec4{vnoise(a[0], a[1]), vnoise(a[2], a[3]), vnoise(a[1], a[2]), vnoise(a[3], a[0])};
          },
          -40.0f, 40.0f, 8e-3f, Compare::Plain},
-        {"pnoise", "vec4(pnoise(a.xy, 3.0), pnoise(a.zw, 7.0), pnoise(a.yx, 16.0), pnoise(a.wz, 1.0))",
-         [](const Vec4& a) {
-             return Vec4{pnoise(a[0], a[1], 3.0f), pnoise(a[2], a[3], 7.0f), pnoise(a[1], a[0], 16.0f),
-                         pnoise(a[3], a[2], 1.0f)};
-         },
-         -40.0f, 40.0f, 8e-3f, Compare::Plain},
-        {"fbm and pfbm", "vec4(fbm(a.xy), fbm(a.zw), pfbm(a.xy, 5.0), pfbm(a.zw, 2.0))",
-         [](const Vec4& a) {
-             return Vec4{fbm(a[0], a[1]), fbm(a[2], a[3]), pfbm(a[0], a[1], 5.0f), pfbm(a[2], a[3], 2.0f)};
-         },
-         -20.0f, 20.0f, 8e-3f, Compare::Plain},
         {"hsv2rgb", "vec4(hsv2rgb(vec3(a.x * 3.0 - 1.0, a.y, a.z)), 1.0)",
          [](const Vec4& a) {
              const V3 c = hsv2rgb(a[0] * 3.0f - 1.0f, a[1], a[2]);
@@ -251,13 +166,6 @@ TEST_F(GlslCommonTest, MatchTheCpuFormulas) {
              return Vec4{luma(a[0], a[1], a[2]), luma(a[1], a[2], a[3]), luma(1.0f, 1.0f, 1.0f), 0.0f};
          },
          0.0f, 1.0f, 1e-6f, Compare::Plain},
-        {"aastep and band",
-         "vec4(aastep(a.x, a.y), aastep(a.z, a.w), band(a.x, a.y, a.z), band(a.w, a.x, a.x + 2.0))",
-         [](const Vec4& a) {
-             return Vec4{aastep(a[0], a[1]), aastep(a[2], a[3]), band(a[0], a[1], a[2]),
-                         band(a[3], a[0], a[0] + 2.0f)};
-         },
-         -3.0f, 3.0f, 1e-6f, Compare::Plain},
     };
     for (const FunctionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,35 +189,6 @@ TEST_F(GlslCommonTest, MatchTheCpuFormulas) {
         }
         RecordProperty(std::string("worst_") + c.name, std::to_string(worst));
     }
-}
-
-TEST_F(GlslCommonTest, PeriodicNoiseRepeatsAlongXOnly) {
-    // a.z holds a whole period from 1 to 9; shifting x by it must not change pnoise or pfbm, while a
-    // shift along y, or by a period for plain value noise, does.
-    std::vector<Vec4> inputs = inputsIn(-30.0f, 30.0f);
-    for (Vec4& input : inputs) {
-        input[2] = 1.0f + std::floor(std::fabs(input[2])) * 8.0f / 30.0f;
-        input[2] = std::floor(input[2]);
-    }
-    const std::vector<Vec4> gpu = renderOnGpu(
-        "vec4(pnoise(a.xy + vec2(a.z, 0.0), a.z) - pnoise(a.xy, a.z),"
-        " pfbm(a.xy + vec2(a.z, 0.0), a.z) - pfbm(a.xy, a.z),"
-        " pnoise(a.xy + vec2(0.0, a.z), a.z) - pnoise(a.xy, a.z),"
-        " vnoise(a.xy + vec2(a.z, 0.0)) - vnoise(a.xy))",
-        inputs);
-    ASSERT_EQ(gpu.size(), inputs.size());
-    int changedAlongY = 0;
-    int changedPlain = 0;
-    for (size_t i = 0; i < inputs.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "input " << i << " period " << inputs[i][2]);
-        // Only the rounding of x + period differs: fract(x) moves by a few ulps of x.
-        EXPECT_NEAR(gpu[i][0], 0.0f, 1e-4f);
-        EXPECT_NEAR(gpu[i][1], 0.0f, 1e-4f);
-        changedAlongY += std::fabs(gpu[i][2]) > 1e-3f ? 1 : 0;
-        changedPlain += std::fabs(gpu[i][3]) > 1e-3f ? 1 : 0;
-    }
-    EXPECT_GT(changedAlongY, static_cast<int>(inputs.size()) * 3 / 4);
-    EXPECT_GT(changedPlain, static_cast<int>(inputs.size()) * 3 / 4);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         fx::gl::GlProgram program;
         build =
             fx::gl::buildProgram(
-                program, "in vec2 vUV;\nout vec4 oCol;\nvoid main() { oCol = vec4(vUV, h11(vUV.x), 1.0); }\n")
+                program, "in vec2 vUV;\nout vec4 oCol;\nvoid main() { oCol = vec4(vUV, h21(vUV), 1.0); }\n")
                 ? "1"
                 : "0";
         program.release();

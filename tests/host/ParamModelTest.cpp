@@ -12,10 +12,10 @@
 namespace {
 
 const fx::ParamDesc table[] = {
-    {"Fire", uint32_t(fx::ParamKind::Event), 0.0f, 0.0f, 1.0f, nullptr, nullptr, 0},
-    {"Tint", uint32_t(fx::ParamKind::Color), 0.0f, 0.0f, 1.0f, nullptr, nullptr, 0x08103Au},
-    {"Caption", uint32_t(fx::ParamKind::Text), 0.0f, 0.0f, 0.0f, nullptr, "x", 0},
-    {"Clip", uint32_t(fx::ParamKind::File), 0.0f, 0.0f, 0.0f, nullptr, "mov", 0},
+    {"Fire", fx::ParamKind::Event, 0.0f, 0.0f, 1.0f, nullptr, nullptr, 0},
+    {"Tint", fx::ParamKind::Color, 0.0f, 0.0f, 1.0f, nullptr, nullptr, 0x08103Au},
+    {"Caption", fx::ParamKind::Text, 0.0f, 0.0f, 0.0f, nullptr, "x", 0},
+    {"Clip", fx::ParamKind::File, 0.0f, 0.0f, 0.0f, nullptr, "mov", 0},
 };
 // Host indices: Fire 0, Tint 1..4, Caption 5, Clip 6, Audio FFT 7.
 constexpr FFUInt32 fire = 0, hue = 1, saturation = 2, brightness = 3, alpha = 4, caption = 5, clip = 6,
@@ -26,9 +26,9 @@ public:
     Model() : fx::FxPlugin(fx::PluginConfig{table, 4, false, true}) {}
     bool BuildGL() override { return true; }
     void ReleaseGL() override {}
-    void Render(fx::FrameContext&) override {}
+    fx::RenderResult Render(fx::FrameContext&) override { return fx::RenderResult::NotReady; }
 
-    using fx::FxPlugin::colorParamRgba;
+    using fx::FxPlugin::color;
     using fx::FxPlugin::consumeEvent;
 };
 
@@ -62,7 +62,7 @@ TEST(ParamModel, EventTriggersAreConsumedOncePerChange) {
 
 TEST(ParamModel, ColoursComeBackAsRgba) {
     Model m;
-    const std::array<float, 4> start = m.colorParamRgba(1);
+    const std::array<float, 4> start = m.color(1);
     EXPECT_NEAR(start[0], 8.0f / 255.0f, 1e-5);
     EXPECT_NEAR(start[1], 16.0f / 255.0f, 1e-5);
     EXPECT_NEAR(start[2], 58.0f / 255.0f, 1e-5);
@@ -83,7 +83,7 @@ TEST(ParamModel, ColoursComeBackAsRgba) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hue);
         ASSERT_EQ(m.SetFloatParameter(hue, c.hue), FF_SUCCESS);
-        const std::array<float, 4> rgba = m.colorParamRgba(1);
+        const std::array<float, 4> rgba = m.color(1);
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(rgba[k], c.rgb[k], 1e-5);
         }
@@ -92,7 +92,7 @@ TEST(ParamModel, ColoursComeBackAsRgba) {
     // Grey: no saturation, any hue.
     ASSERT_EQ(m.SetFloatParameter(saturation, 0.0f), FF_SUCCESS);
     ASSERT_EQ(m.SetFloatParameter(brightness, 0.5f), FF_SUCCESS);
-    const std::array<float, 4> grey = m.colorParamRgba(1);
+    const std::array<float, 4> grey = m.color(1);
     EXPECT_EQ(grey[0], 0.5f);
     EXPECT_EQ(grey[1], 0.5f);
     EXPECT_EQ(grey[2], 0.5f);

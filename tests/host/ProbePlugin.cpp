@@ -8,21 +8,17 @@
 
 namespace {
 
-constexpr uint32_t kind(fx::ParamKind k) {
-    return uint32_t(k);
-}
-
 const fx::ParamDesc probeParams[] = {
-    {"Count", kind(fx::ParamKind::Integer), 3.0f, -10.0f, 10.0f, "Numbers", nullptr, 0},
-    {"Fixed", kind(fx::ParamKind::Float), 0.5f, 0.5f, 0.5f, "Numbers", nullptr, 0},
-    {"Bogus", 42, 1.0f, 0.0f, 1.0f, "Numbers", nullptr, 0},
-    {"Caption", kind(fx::ParamKind::Text), 0.0f, 0.0f, 0.0f, "Words", "hello", 0},
-    {"Clip", kind(fx::ParamKind::File), 0.0f, 0.0f, 0.0f, "Words", "mov", 0},
-    {"Blank", kind(fx::ParamKind::Option), 0.0f, 0.0f, 0.0f, nullptr, "", 0},
-    {"Gaps", kind(fx::ParamKind::Option), 2.0f, 0.0f, 0.0f, "", "a||b|", 0},
-    {"Tint", kind(fx::ParamKind::Color), 0.0f, 0.0f, 1.0f, "Looks", nullptr, 0xFF0000u},
-    {"Note", kind(fx::ParamKind::File), 0.0f, 0.0f, 0.0f, nullptr, nullptr, 0},
-    {"Upside", kind(fx::ParamKind::Float), 1.5f, 2.0f, 1.0f, nullptr, nullptr, 0},
+    {"Count", fx::ParamKind::Integer, 3.0f, -10.0f, 10.0f, "Numbers", nullptr, 0},
+    {"Fixed", fx::ParamKind::Float, 0.5f, 0.5f, 0.5f, "Numbers", nullptr, 0},
+    {"Bogus", fx::ParamKind(42), 1.0f, 0.0f, 1.0f, "Numbers", nullptr, 0},
+    {"Caption", fx::ParamKind::Text, 0.0f, 0.0f, 0.0f, "Words", "hello", 0},
+    {"Clip", fx::ParamKind::File, 0.0f, 0.0f, 0.0f, "Words", "mov", 0},
+    {"Blank", fx::ParamKind::Option, 0.0f, 0.0f, 0.0f, nullptr, "", 0},
+    {"Gaps", fx::ParamKind::Option, 2.0f, 0.0f, 0.0f, "", "a||b|", 0},
+    {"Tint", fx::ParamKind::Color, 0.0f, 0.0f, 1.0f, "Looks", nullptr, 0xFF0000u},
+    {"Note", fx::ParamKind::File, 0.0f, 0.0f, 0.0f, nullptr, nullptr, 0},
+    {"Upside", fx::ParamKind::Float, 1.5f, 2.0f, 1.0f, nullptr, nullptr, 0},
 };
 
 class Probe : public fx::FxPlugin {
@@ -31,7 +27,7 @@ public:
 
     bool BuildGL() override { return true; }
     void ReleaseGL() override {}
-    void Render(fx::FrameContext& frame) override { DrawPassThrough(frame); }
+    fx::RenderResult Render(fx::FrameContext&) override { return fx::RenderResult::NotReady; }
 };
 
 FFResult createInstance(CFFGLPlugin** instance) {

@@ -16,22 +16,18 @@ namespace {
 
 enum Row : int32_t { Level, Count, Switch, Mode, Reset, Label, Tint, Image, Consumed, Seen, Sane, RowCount };
 
-constexpr uint32_t kind(fx::ParamKind k) {
-    return static_cast<uint32_t>(k);
-}
-
 const fx::ParamDesc rows[RowCount] = {
-    {"Level", kind(fx::ParamKind::Float), 0.5f, 0.0f, 10.0f, "Set", nullptr, 0},
-    {"Count", kind(fx::ParamKind::Integer), 3.0f, 0.0f, 100.0f, "Set", nullptr, 0},
-    {"Switch", kind(fx::ParamKind::Toggle), 0.0f, 0.0f, 1.0f, "Set", nullptr, 0},
-    {"Mode", kind(fx::ParamKind::Option), 0.0f, 0.0f, 0.0f, "Set", "a|b|c", 0},
-    {"Reset", kind(fx::ParamKind::Event), 0.0f, 0.0f, 1.0f, "Set", nullptr, 0},
-    {"Label", kind(fx::ParamKind::Text), 0.0f, 0.0f, 0.0f, "Set", "label", 0},
-    {"Tint", kind(fx::ParamKind::Color), 0.0f, 0.0f, 0.0f, "Set", nullptr, 0x336699},
-    {"Image", kind(fx::ParamKind::File), 0.0f, 0.0f, 0.0f, "Set", "png", 0},
-    {"Consumed", kind(fx::ParamKind::Integer), 0.0f, 0.0f, 1e7f, "Seen", nullptr, 0},
-    {"Seen", kind(fx::ParamKind::Integer), 0.0f, 0.0f, 1e7f, "Seen", nullptr, 0},
-    {"Sane", kind(fx::ParamKind::Toggle), 1.0f, 0.0f, 1.0f, "Seen", nullptr, 0},
+    {"Level", fx::ParamKind::Float, 0.5f, 0.0f, 10.0f, "Set", nullptr, 0},
+    {"Count", fx::ParamKind::Integer, 3.0f, 0.0f, 100.0f, "Set", nullptr, 0},
+    {"Switch", fx::ParamKind::Toggle, 0.0f, 0.0f, 1.0f, "Set", nullptr, 0},
+    {"Mode", fx::ParamKind::Option, 0.0f, 0.0f, 0.0f, "Set", "a|b|c", 0},
+    {"Reset", fx::ParamKind::Event, 0.0f, 0.0f, 1.0f, "Set", nullptr, 0},
+    {"Label", fx::ParamKind::Text, 0.0f, 0.0f, 0.0f, "Set", "label", 0},
+    {"Tint", fx::ParamKind::Color, 0.0f, 0.0f, 0.0f, "Set", nullptr, 0x336699},
+    {"Image", fx::ParamKind::File, 0.0f, 0.0f, 0.0f, "Set", "png", 0},
+    {"Consumed", fx::ParamKind::Integer, 0.0f, 0.0f, 1e7f, "Seen", nullptr, 0},
+    {"Seen", fx::ParamKind::Integer, 0.0f, 0.0f, 1e7f, "Seen", nullptr, 0},
+    {"Sane", fx::ParamKind::Toggle, 1.0f, 0.0f, 1.0f, "Seen", nullptr, 0},
 };
 
 bool within(float v, float lo, float hi) {
@@ -45,27 +41,24 @@ public:
     bool BuildGL() override { return true; }
     void ReleaseGL() override {}
 
-    void Render(fx::FrameContext& frame) override {
+    fx::RenderResult Render(fx::FrameContext& frame) override {
         if (consumeEvent(Reset)) ++consumed;
-        values[Consumed] = static_cast<float>(consumed);
-        values[Seen] = static_cast<float>(eventSeen[Reset]);
+        publish(Consumed, static_cast<float>(consumed));
+        publish(Seen, static_cast<float>(consumedTriggers(Reset)));
 
         // Each value read once: the setter may change it between two reads.
-        const float level = values[Level], count = values[Count], toggle = values[Switch],
-                    mode = values[Mode];
+        const float level = param(Level), count = param(Count), toggle = param(Switch), mode = param(Mode);
         bool sane = within(level, 0.0f, 10.0f) && within(count, 0.0f, 100.0f) && count == std::floor(count) &&
                     (toggle == 0.0f || toggle == 1.0f) && mode >= 0.0f && mode == std::floor(mode);
-        const std::array<float, 4> tint = colorParamRgba(Tint);
+        const std::array<float, 4> tint = color(Tint);
         for (const float c : tint) sane = sane && within(c, 0.0f, 1.0f);
-        {
-            std::lock_guard<std::mutex> lock(textLock);
-            sane = sane && texts[Label].size() <= 4096 && texts[Image].size() <= 4096;
-        }
+        sane = sane && text(Label).size() <= 4096 && text(Image).size() <= 4096;
         sane = sane && within(frame.audioLow, 0.0f, 1.0f) && within(frame.audioBands[31], 0.0f, 1.0f);
-        if (!sane) values[Sane] = 0.0f;
+        if (!sane) publish(Sane, 0.0f);
 
         glClearColor(tint[0], tint[1], tint[2], tint[3]);
         glClear(GL_COLOR_BUFFER_BIT);
+        return fx::RenderResult::Drawn;
     }
 
 private:

@@ -1,0 +1,54 @@
+// FxPlugin's own storage, shared by its parameter model and its frame lifecycle and by nothing else:
+// effects see none of it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "FrameClock.h"
+#include "FxPlugin.h"
+#include "GlProgram.h"
+#include "RelaxedFloat.h"
+
+namespace fx {
+
+// Where an instance stands with GL. Frames are refused in NoGl; the build is attempted once, on the
+// first accepted frame in Unbuilt; Render is called only in Ready; BuildFailed draws the pass-through
+// until GL is initialised again.
+enum class GlPhase {
+    NoGl,
+    Unbuilt,
+    Ready,
+    BuildFailed,
+};
+
+struct FxPlugin::State {
+    explicit State(const PluginConfig& pluginConfig);
+
+    // Parameter model.
+    PluginConfig config;
+    std::vector<HostParamRef> hostMap;
+    // Set by the host, possibly from another thread, while Render reads them.
+    std::vector<RelaxedFloat> values;
+    std::vector<RelaxedFloat> colors;
+    std::vector<std::string> texts;
+    std::unique_ptr<std::atomic<int32_t>[]> eventCounts;
+    std::vector<int32_t> eventSeen;
+    mutable std::mutex textLock;
+    char displayText[32] = {};
+    int32_t audioParam = -1;
+
+    // Frame lifecycle.
+    GlPhase phase = GlPhase::NoGl;
+    uint32_t emptyVao = 0;
+    gl::GlProgram passProgram;
+    FrameClock clock;
+
+    bool hasRow(int32_t row) const { return row >= 0 && row < config.paramCount; }
+};
+
+}  // namespace fx
