@@ -1,20 +1,11 @@
-// A small library that reads every clock a plugin may read, each through the library's own import
-// of it, for the tests to see what the library sees.
-#include <sys/time.h>
+// The clocks every probe library reads, on every system, each through the library's own imports:
+// std::chrono and clock_gettime as the C++ and C runtimes supply them.
 #include <time.h>
 
 #include <chrono>
 #include <cstdint>
 
-#define PROBE_EXPORT extern "C" __attribute__((visibility("default")))
-
-namespace {
-
-int64_t nanosecondsOf(const timespec& t) {
-    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-}  // namespace
+#include "ProbeExport.h"
 
 PROBE_EXPORT int64_t probeSteadyNow() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -31,22 +22,5 @@ PROBE_EXPORT int64_t probeSystemNow() {
 // Nanoseconds, or -1 when the clock refuses.
 PROBE_EXPORT int64_t probeClockGettime(int clock) {
     timespec t{};
-    return clock_gettime(clockid_t(clock), &t) == 0 ? nanosecondsOf(t) : -1;
-}
-
-PROBE_EXPORT int64_t probeGettimeofday() {
-    timeval t{};
-    gettimeofday(&t, nullptr);
-    return int64_t(t.tv_sec) * 1'000'000 + t.tv_usec;
-}
-
-PROBE_EXPORT int64_t probeTime() {
-    time_t stored = 0;
-    const time_t answered = time(&stored);
-    return answered == stored ? int64_t(answered) : -1;
-}
-
-PROBE_EXPORT int64_t probeTimespecGet() {
-    timespec t{};
-    return timespec_get(&t, TIME_UTC) == TIME_UTC ? nanosecondsOf(t) : -1;
+    return clock_gettime(clockid_t(clock), &t) == 0 ? int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec : -1;
 }

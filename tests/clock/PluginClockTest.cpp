@@ -54,23 +54,26 @@ const std::vector<Reading>& readings() {
          monotonicStart},
         {"system_clock::now", [](const ProbeLibrary& p) { return p.systemNow(); }, CLOCK_REALTIME, 1, true,
          realTimeStart},
-        {"clock_gettime(CLOCK_MONOTONIC)", [](const ProbeLibrary& p) { return p.clockGettime(CLOCK_MONOTONIC); },
-         CLOCK_MONOTONIC, 1, true, monotonicStart},
-        {"clock_gettime(CLOCK_MONOTONIC_RAW)",
-         [](const ProbeLibrary& p) { return p.clockGettime(CLOCK_MONOTONIC_RAW); }, CLOCK_MONOTONIC_RAW, 1, true,
+        {"clock_gettime(CLOCK_MONOTONIC)",
+         [](const ProbeLibrary& p) { return p.clockGettime(CLOCK_MONOTONIC); }, CLOCK_MONOTONIC, 1, true,
          monotonicStart},
-        {"clock_gettime(CLOCK_MONOTONIC_COARSE)",
-         [](const ProbeLibrary& p) { return p.clockGettime(CLOCK_MONOTONIC_COARSE); }, CLOCK_MONOTONIC_COARSE, 1,
+        {"clock_gettime(CLOCK_MONOTONIC_RAW)",
+         [](const ProbeLibrary& p) { return p.clockGettime(CLOCK_MONOTONIC_RAW); }, CLOCK_MONOTONIC_RAW, 1,
          true, monotonicStart},
-        {"clock_gettime(CLOCK_BOOTTIME)", [](const ProbeLibrary& p) { return p.clockGettime(CLOCK_BOOTTIME); },
-         CLOCK_BOOTTIME, 1, true, monotonicStart},
-        {"clock_gettime(CLOCK_REALTIME)", [](const ProbeLibrary& p) { return p.clockGettime(CLOCK_REALTIME); },
-         CLOCK_REALTIME, 1, true, realTimeStart},
+        {"clock_gettime(CLOCK_MONOTONIC_COARSE)",
+         [](const ProbeLibrary& p) { return p.clockGettime(CLOCK_MONOTONIC_COARSE); }, CLOCK_MONOTONIC_COARSE,
+         1, true, monotonicStart},
+        {"clock_gettime(CLOCK_BOOTTIME)",
+         [](const ProbeLibrary& p) { return p.clockGettime(CLOCK_BOOTTIME); }, CLOCK_BOOTTIME, 1, true,
+         monotonicStart},
+        {"clock_gettime(CLOCK_REALTIME)",
+         [](const ProbeLibrary& p) { return p.clockGettime(CLOCK_REALTIME); }, CLOCK_REALTIME, 1, true,
+         realTimeStart},
         {"clock_gettime(CLOCK_REALTIME_COARSE)",
-         [](const ProbeLibrary& p) { return p.clockGettime(CLOCK_REALTIME_COARSE); }, CLOCK_REALTIME_COARSE, 1,
-         true, realTimeStart},
-        {"clock_gettime(CLOCK_TAI)", [](const ProbeLibrary& p) { return p.clockGettime(CLOCK_TAI); }, CLOCK_TAI, 1,
-         true, realTimeStart + taiOffset},
+         [](const ProbeLibrary& p) { return p.clockGettime(CLOCK_REALTIME_COARSE); }, CLOCK_REALTIME_COARSE,
+         1, true, realTimeStart},
+        {"clock_gettime(CLOCK_TAI)", [](const ProbeLibrary& p) { return p.clockGettime(CLOCK_TAI); },
+         CLOCK_TAI, 1, true, realTimeStart + taiOffset},
         {"gettimeofday", [](const ProbeLibrary& p) { return p.gettimeofday(); }, CLOCK_REALTIME, 1000, true,
          realTimeStart},
         // time() reads the seconds the kernel keeps for the coarse clock.
@@ -80,8 +83,8 @@ const std::vector<Reading>& readings() {
          realTimeStart},
         // CPU time is no part of a render's time.
         {"clock_gettime(CLOCK_PROCESS_CPUTIME_ID)",
-         [](const ProbeLibrary& p) { return p.clockGettime(CLOCK_PROCESS_CPUTIME_ID); }, CLOCK_PROCESS_CPUTIME_ID,
-         1, false, 0},
+         [](const ProbeLibrary& p) { return p.clockGettime(CLOCK_PROCESS_CPUTIME_ID); },
+         CLOCK_PROCESS_CPUTIME_ID, 1, false, 0},
     };
     return table;
 }
@@ -131,9 +134,12 @@ void expectOwnClocksReal() {
     EXPECT_LE(wall, kernelClock(CLOCK_REALTIME) / second);
 }
 
-const std::set<std::string> everyLinuxClock{
-    "_ZNSt6chrono3_V212steady_clock3nowEv", "_ZNSt6chrono3_V212system_clock3nowEv",
-    "clock_gettime", "gettimeofday", "time", "timespec_get"};
+const std::set<std::string> everyLinuxClock{"_ZNSt6chrono3_V212steady_clock3nowEv",
+                                            "_ZNSt6chrono3_V212system_clock3nowEv",
+                                            "clock_gettime",
+                                            "gettimeofday",
+                                            "time",
+                                            "timespec_get"};
 
 // How a probe is built and loaded: called through the PLT and bound on first call, with a writable
 // GOT; or called through the GOT, bound at load and write-protected by RELRO afterwards.
@@ -242,7 +248,8 @@ TEST(PluginClock, LibraryWithoutClockImportsIsReportedAndKeepsTheWallClock) {
     ASSERT_NE(raw.handle(), nullptr);
     PluginClock clock;
     EXPECT_FALSE(clock.drive(raw.handle()));
-    EXPECT_EQ(clock.notice(), "this plugin reads a clock the host cannot drive; its frames follow the wall clock");
+    EXPECT_EQ(clock.notice(),
+              "this plugin reads a clock the host cannot drive; its frames follow the wall clock");
     EXPECT_FALSE(clock.driving());
     EXPECT_TRUE(clock.drivenImports().empty());
     const auto read = reinterpret_cast<int64_t (*)()>(dlsym(raw.handle(), "probeRawMonotonic"));

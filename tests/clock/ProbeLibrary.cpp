@@ -33,7 +33,8 @@ std::vector<MapLine> readMaps() {
         std::string offset;
         std::string device;
         std::string inode;
-        fields >> std::hex >> entry.start >> dash >> entry.end >> entry.permissions >> offset >> device >> inode;
+        fields >> std::hex >> entry.start >> dash >> entry.end >> entry.permissions >> offset >> device >>
+            inode;
         std::getline(fields >> std::ws, entry.path);
         lines.push_back(entry);
     }
@@ -64,7 +65,8 @@ int findRelro(dl_phdr_info* info, size_t, void* data) {
 
 }  // namespace
 
-ProbeLibrary::ProbeLibrary(const std::string& path, int mode) : file(path), library(dlopen(path.c_str(), mode)) {
+ProbeLibrary::ProbeLibrary(const std::string& path, int mode)
+    : file(path), library(dlopen(path.c_str(), mode)) {
     EXPECT_NE(library, nullptr) << dlerror();
 }
 

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-extern "C" __attribute__((visibility("default"))) int64_t probeRawMonotonic() {
+#include "ProbeExport.h"
+
+PROBE_EXPORT int64_t probeRawMonotonic() {
     timespec t{};
     syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &t);
     return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;

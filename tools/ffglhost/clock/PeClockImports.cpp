@@ -56,11 +56,13 @@ std::vector<ClockImport> findClockImports(void* held) {
     if (headers == nullptr) {
         return imports;
     }
-    const IMAGE_DATA_DIRECTORY& directory = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const IMAGE_DATA_DIRECTORY& directory =
+        headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (directory.VirtualAddress == 0) {
         return imports;
     }
-    for (const auto* module = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+    for (const auto* module =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
          module->Name != 0; ++module) {
         // Without the name table only addresses are left, and nothing tells which are clocks.
         if (module->OriginalFirstThunk == 0) {
@@ -72,7 +74,8 @@ std::vector<ClockImport> findClockImports(void* held) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
                 continue;
             }
-            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            const auto* byName =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
             if (const DrivenClock* clock = findDrivenClock(reinterpret_cast<const char*>(byName->Name))) {
                 imports.push_back(ClockImport{clock->symbol, reinterpret_cast<void**>(&slots->u1.Function),
                                               clock->function, clock->readsTime});

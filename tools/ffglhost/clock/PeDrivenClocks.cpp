@@ -22,7 +22,7 @@ int64_t counterFrequency() {
     static const int64_t frequency = [] {
         LARGE_INTEGER value{};
         return QueryPerformanceFrequency(&value) && value.QuadPart > 0 ? int64_t(value.QuadPart)
-                                                                        : int64_t(10'000'000);
+                                                                       : int64_t(10'000'000);
     }();
     return frequency;
 }
@@ -31,8 +31,8 @@ int64_t counterFrequency() {
 int64_t counterTicks() {
     const auto split = drivenTime::split(monotonicNanoseconds());
     const int64_t frequency = counterFrequency();
-    return split.seconds * frequency + (split.nanoseconds * frequency + nanosecondsPerSecond / 2) /
-                                           nanosecondsPerSecond;
+    return split.seconds * frequency +
+           (split.nanoseconds * frequency + nanosecondsPerSecond / 2) / nanosecondsPerSecond;
 }
 
 BOOL WINAPI drivenQueryPerformanceCounter(LARGE_INTEGER* out) {

@@ -104,8 +104,8 @@ bool PluginClock::drive(void* libraryHandle) {
                 bound.push_back(import);
             }
         }
-        const bool readsDrivenTime = std::any_of(bound.begin(), bound.end(),
-                                                 [](const clockimports::ClockImport& i) { return i.readsTime; });
+        const bool readsDrivenTime = std::any_of(
+            bound.begin(), bound.end(), [](const clockimports::ClockImport& i) { return i.readsTime; });
         if (!readsDrivenTime) {
             for (const auto& import : bound) {
                 unbind(import);

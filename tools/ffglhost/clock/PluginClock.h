@@ -50,8 +50,8 @@ public:
     // Empty, or why the last drive() answered false.
     const std::string& notice() const { return lastNotice; }
 
-    // The host's time in seconds, kept to the nanosecond and shared by every driven library. Any finite value within a
-    // billion seconds either way is answered as it is, backwards steps included; anything else is
+    // The host's time in seconds, kept to the nanosecond and shared by every driven library. Any finite value
+    // within a billion seconds either way is answered as it is, backwards steps included; anything else is
     // refused (false) and the time stays.
     static bool setSeconds(double seconds);
     static double seconds();
