@@ -3,7 +3,7 @@
 # mingw-w64, checks the DLL's export and import tables, then renders the effect through Wine's
 # OpenGL (Mesa llvmpipe on Xvfb) and holds the first frames against the Linux build's frames of the
 # same input and parameters. Also proves the context rules under Wine: a 3.3 context is accepted,
-# a 3.2 context makes instantiation fail.
+# a 3.2 context makes instantiation fail; and the host's clock for a loaded DLL (clock_check).
 #
 # Frames must match within one 8-bit step per channel and a mean difference of 0.02: both sides run
 # the same llvmpipe, so the only difference allowed is a rounding step where a colour lands
@@ -29,8 +29,11 @@ fail() {
 started=$SECONDS
 common=(-DVEXLO_BUILD_TESTS=OFF -DVEXLO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Release)
 echo "== cross-build for Windows x64: $win"
-cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" "${common[@]}" >/dev/null
-cmake --build "$win" -j"$jobs" --target VexloEmberplate ffgl-hostcheck
+# The tests' folder gives only the clock check there: the cross build has no GoogleTest.
+cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" "${common[@]}" \
+    -DVEXLO_BUILD_TESTS=ON -DVEXLO_CLOCK_CHECK_ONLY=ON >/dev/null
+cmake --build "$win" -j"$jobs" --target VexloEmberplate ffgl-hostcheck clock_check clock_probe_windows \
+    clock_probe_windows_raw
 echo "== Linux build of the same plugin and host, for the reference frames: $lin"
 [ -f "$lin/CMakeCache.txt" ] || cmake -S . -B "$lin" "${common[@]}" >/dev/null
 cmake --build "$lin" -j"$jobs" --target VexloEmberplate ffgl-hostcheck
@@ -71,6 +74,10 @@ cleanup() {
 }
 trap cleanup EXIT
 cp "$dll" "$exe" "$work/"
+clockDir="$win/tests/clock"
+cp "$clockDir/clock_check.exe" "$clockDir/clock_probe_windows.dll" "$clockDir/clock_probe_windows_raw.dll" "$work/"
+# The same probe under another name loads as a DLL of its own: the one whose clocks stay real.
+cp "$clockDir/clock_probe_windows.dll" "$work/clock_probe_copy.dll"
 mkdir -p "$work/out"
 
 # Both sides render with Mesa's llvmpipe, whatever GPU the machine has; no shader cache from an
@@ -128,10 +135,22 @@ xvfb-run -a -s "-screen 0 640x480x24" bash -c "$(declare -f fail run_case)"'
     while IFS="|" read -r name expected environment args; do
         (run_case windows "$name" "$expected" "$environment" "$args") || { status=1; break; }
     done <"$work/cases"
+    if [ $status = 0 ]; then
+        (cd "$work" && wine clock_check.exe clock_probe_windows.dll clock_probe_copy.dll \
+            clock_probe_windows_raw.dll VexloEmberplate.dll) </dev/null >"$work/out/clock.raw" 2>&1 || status=1
+        tr -d "\r" <"$work/out/clock.raw" | sed "s/^/   /"
+    fi
     wineserver -k 2>/dev/null
     exit $status
 '
 echo "   Wine part took $((SECONDS - wineStarted)) s"
+
+echo "== the host's clock for a DLL"
+tr -d '\r' <"$work/out/clock.raw" >"$work/out/clock.txt"
+grep -qxF "clock check: passed" "$work/out/clock.txt" || fail "the clock check failed"
+# The plugin's steady clock is the mingw runtime's clock_gettime, which reads the performance counter.
+grep -q "^clock check: plugin: rebound.* QueryPerformanceCounter QueryPerformanceFrequency" "$work/out/clock.txt" ||
+    fail "the plugin's performance counter imports were not rebound"
 
 echo "== Windows frames against Linux frames (largest difference $maxDiff, mean $maxMean)"
 for name in default params gl33; do
