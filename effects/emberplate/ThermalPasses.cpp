@@ -36,7 +36,8 @@ HeatUniforms heatUniforms(const Settings& settings, const PassFrame& frame) {
     HeatUniforms u{};
     u.source = {frame.maxU, frame.maxV, frame.reset ? 1.0f : 0.0f, frame.dt};
     u.heat = {roundHalfAway(v[HeatFrom]), v[Gain], v[Low], v[High]};
-    u.flame = {26.0f * v[Rise], std::exp(-(0.3f + 9.0f * decay * decay) * frame.dt), v[Turbulence], v[Spread]};
+    u.flame = {26.0f * v[Rise], std::exp(-(0.3f + 9.0f * decay * decay) * frame.dt), v[Turbulence],
+               v[Spread]};
     u.misc = {frame.time, frame.audioBoost, frame.grid.cell * gw / frame.viewWidth,
               frame.grid.cell * gh / frame.viewHeight};
     u.gridWidth = gw;
@@ -72,7 +73,8 @@ void ThermalPasses::release() {
     display.release();
 }
 
-void ThermalPasses::useHeat(const HeatUniforms& u, fx::gl::TextureRef previousField, fx::gl::TextureRef input) {
+void ThermalPasses::useHeat(const HeatUniforms& u, fx::gl::TextureRef previousField,
+                            fx::gl::TextureRef input) {
     useWithTextures(heat, "uPrev", previousField, input);
     glUniform4f(heat.uniform("uSrcP"), u.source.maxU, u.source.maxV, u.source.reset, u.source.dt);
     glUniform4f(heat.uniform("uHeat"), u.heat.mode, u.heat.gain, u.heat.low, u.heat.high);

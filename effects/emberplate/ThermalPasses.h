@@ -20,10 +20,10 @@ struct HeatUniforms {
         float reset;  // 1: the previous field is dropped, the picture's heat alone is kept
         float dt;     // frame step, seconds
     } source;
-    struct Heat {     // uHeat
-        float mode;   // Heat From, a whole number
-        float gain;   // multiplies the raw heat
-        float low;    // edges of the heat smoothstep
+    struct Heat {    // uHeat
+        float mode;  // Heat From, a whole number
+        float gain;  // multiplies the raw heat
+        float low;   // edges of the heat smoothstep
         float high;
     } heat;
     struct Flame {         // uFlame
@@ -50,30 +50,30 @@ struct DisplayUniforms {
         float sourceMix;  // mix of the output towards the input picture
         float opacity;    // multiplies colour and alpha
     } source;
-    struct Cell {       // uCell
-        float side;     // pixels
-        float gap;      // fraction of the side
-        float shape;    // 0 square, 1 round, 2 diamond
-        float smooth;   // blend towards the interpolated heat
+    struct Cell {      // uCell
+        float side;    // pixels
+        float gap;     // fraction of the side
+        float shape;   // 0 square, 1 round, 2 diamond
+        float smooth;  // blend towards the interpolated heat
     } cell;
-    struct Palette {             // uPal
-        float palette;           // 0 to 7, 7 the custom colours
-        float shift;             // added to the heat (half of it) before the palette
-        float cyclePhase;        // 0 to 1
-        float transparentCold;   // 1 or 0
+    struct Palette {            // uPal
+        float palette;          // 0 to 7, 7 the custom colours
+        float shift;            // added to the heat (half of it) before the palette
+        float cyclePhase;       // 0 to 1
+        float transparentCold;  // 1 or 0
     } palette;
-    struct Glyph {        // uGlyph; w unused
-        float type;       // 0 arrows, 1 hatch, 2 cross, 3 none
-        float level;      // heat above which cells carry marks
-        float darkness;   // strength of the marks
+    struct Glyph {       // uGlyph; w unused
+        float type;      // 0 arrows, 1 hatch, 2 cross, 3 none
+        float level;     // heat above which cells carry marks
+        float darkness;  // strength of the marks
     } glyph;
-    struct Dots {     // uDots; z, w unused
+    struct Dots {      // uDots; z, w unused
         float amount;  // strength of the cold dots
         float level;   // heat below which they show
     } dots;
     std::array<float, 4> colorA;  // uColA, RGBA: cold end of the custom palette
     std::array<float, 4> colorB;  // uColB, RGBA: hot end
-    float gridWidth;               // uGrid, cells
+    float gridWidth;              // uGrid, cells
     float gridHeight;
     float viewWidth;  // uView, pixels
     float viewHeight;
