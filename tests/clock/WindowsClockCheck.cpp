@@ -46,14 +46,15 @@ public:
 
     void* handle() const { return module; }
     int64_t read(const char* name) const {
-        const auto function = reinterpret_cast<Reading>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+        const auto function =
+            reinterpret_cast<Reading>(reinterpret_cast<void*>(GetProcAddress(module, name)));
         check(function != nullptr, std::string("the probe exports ") + name);
         return function != nullptr ? function() : -1;
     }
     int64_t clockGettime(int clock) const {
         using ClockReading = int64_t (*)(int);
-        const auto function =
-            reinterpret_cast<ClockReading>(reinterpret_cast<void*>(GetProcAddress(module, "probeClockGettime")));
+        const auto function = reinterpret_cast<ClockReading>(
+            reinterpret_cast<void*>(GetProcAddress(module, "probeClockGettime")));
         return function != nullptr ? function(clock) : -1;
     }
 
@@ -78,9 +79,9 @@ void expectRealCounter(const Probe& probe, const char* reading, const std::strin
     const int64_t before = ownCounter();
     const int64_t got = probe.read(reading);
     const int64_t after = ownCounter();
-    check(got >= before && got <= after, who + ": " + reading + " is not the real counter (" + std::to_string(got) +
-                                             " outside " + std::to_string(before) + ".." + std::to_string(after) +
-                                             ")");
+    check(got >= before && got <= after, who + ": " + reading + " is not the real counter (" +
+                                             std::to_string(got) + " outside " + std::to_string(before) +
+                                             ".." + std::to_string(after) + ")");
 }
 
 constexpr int64_t second = 1'000'000'000;
@@ -105,7 +106,8 @@ void expectDriven(const Probe& probe, int64_t hostMilliseconds) {
     expectEqual(probe.read("probeTickCount64"), monotonic / 1'000'000, "GetTickCount64" + at);
     expectEqual(probe.read("probeTickCount"), int64_t(DWORD(monotonic / 1'000'000)), "GetTickCount" + at);
     expectEqual(probe.read("probeTimeGetTime"), int64_t(DWORD(monotonic / 1'000'000)), "timeGetTime" + at);
-    expectEqual(probe.read("probeFileTime"), fileTimeAtUnixEpoch + real / 100, "GetSystemTimeAsFileTime" + at);
+    expectEqual(probe.read("probeFileTime"), fileTimeAtUnixEpoch + real / 100,
+                "GetSystemTimeAsFileTime" + at);
     expectEqual(probe.read("probePreciseFileTime"), fileTimeAtUnixEpoch + real / 100,
                 "GetSystemTimePreciseAsFileTime" + at);
     expectEqual(probe.read("probeSteadyNow"), monotonic, "std::chrono::steady_clock" + at);
@@ -158,7 +160,8 @@ int main(int argc, char** argv) {
         const int64_t before = nanoseconds(ownCounter());
         const int64_t steady = probe.read("probeSteadyNow");
         const int64_t after = nanoseconds(ownCounter() + 1);
-        check(steady >= before && steady <= after, "the probe after undo: steady_clock is not the real clock");
+        check(steady >= before && steady <= after,
+              "the probe after undo: steady_clock is not the real clock");
     }
     {
         Probe raw(argv[3]);

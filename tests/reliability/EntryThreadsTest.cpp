@@ -23,7 +23,8 @@ namespace {
 class PluginCopies {
 public:
     PluginCopies()
-        : dir(std::filesystem::path(::testing::TempDir()) / ("vexlo-entry-threads-" + std::to_string(getpid()))) {
+        : dir(std::filesystem::path(::testing::TempDir()) /
+              ("vexlo-entry-threads-" + std::to_string(getpid()))) {
         std::filesystem::create_directories(dir);
     }
     ~PluginCopies() {
@@ -34,8 +35,8 @@ public:
     PluginCopies& operator=(const PluginCopies&) = delete;
 
     std::string fresh(const char* path) {
-        const std::filesystem::path copy = dir / (std::to_string(++count) + "-" +
-                                                  std::filesystem::path(path).filename().string());
+        const std::filesystem::path copy =
+            dir / (std::to_string(++count) + "-" + std::filesystem::path(path).filename().string());
         std::filesystem::copy_file(path, copy);
         return copy.string();
     }
