@@ -48,7 +48,7 @@ struct PassRig {
     fx::gl::GlProgram heat;
     fx::gl::GlProgram display;
     fx::gl::RenderTarget field[2];
-    host::HostFramebuffer output;
+    ffglhost::HostFramebuffer output;
     uint32_t vertexArray = 0;
     uint32_t inputTexture = 0;
     emberplate::CellGrid grid{};
@@ -57,7 +57,7 @@ struct PassRig {
 
     bool setUp() {
         tried = true;
-        const host::InputTexture* input = Env::get().input(MainSize);
+        const ffglhost::InputTexture* input = Env::get().input(MainSize);
         if (input == nullptr) return false;
         inputTexture = input->texture;
         grid = emberplate::cellGridFor(byDefault(emberplate::CellSize), float(MainSize.width),
@@ -67,7 +67,7 @@ struct PassRig {
                 fx::gl::buildProgram(display, emberplate::ThermalDisplayBody) &&
                 field[0].ensure(grid.width, grid.height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE) &&
                 field[1].ensure(grid.width, grid.height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE) &&
-                host::createHostFramebuffer(output, MainSize.width, MainSize.height);
+                ffglhost::createHostFramebuffer(output, MainSize.width, MainSize.height);
         // A field with hot and cold cells, as the display pass meets it in use.
         for (int i = 0; ready && i < 8; ++i) drawHeat();
         glFinish();
@@ -131,7 +131,7 @@ struct PassRig {
         display.release();
         field[0].release();
         field[1].release();
-        host::releaseHostFramebuffer(output);
+        ffglhost::releaseHostFramebuffer(output);
         fx::gl::releaseVertexArray(vertexArray);
         glUseProgram(0);
         ready = false;

@@ -46,7 +46,7 @@ TEST_F(PictureTest, CellEdgesFallWhereTheGridPutsThem) {
 
         const Look look{model::Mono, model::Square, 0.5f};
         const std::array<int32_t, 2> mid = grid.centrePixel(grid.cellsX / 2, grid.cellsY / 2);
-        Image row{c.width, 1, host::readPixelsRgba8(output.framebuffer, 0, mid[1], c.width, 1)};
+        Image row{c.width, 1, ffglhost::readPixelsRgba8(output.framebuffer, 0, mid[1], c.width, 1)};
         expectImage(
             row,
             [&](int32_t x, int32_t) {
@@ -54,7 +54,7 @@ TEST_F(PictureTest, CellEdgesFallWhereTheGridPutsThem) {
                 return modelPixel(1.0f, look, f[0], f[1], grid.cell);
             },
             3.0f);
-        Image column{1, c.height, host::readPixelsRgba8(output.framebuffer, mid[0], 0, 1, c.height)};
+        Image column{1, c.height, ffglhost::readPixelsRgba8(output.framebuffer, mid[0], 0, 1, c.height)};
         expectImage(
             column,
             [&](int32_t, int32_t y) {

@@ -24,7 +24,7 @@ using EnsureCalls =
                   &glad_glClear>;
 
 std::array<float, 4> texel(const RenderTarget& target, int x, int y) {
-    const std::vector<float> pixel = host::readPixelsFloat(target.framebuffer, x, y, 1, 1);
+    const std::vector<float> pixel = ffglhost::readPixelsFloat(target.framebuffer, x, y, 1, 1);
     return {pixel[0], pixel[1], pixel[2], pixel[3]};
 }
 
@@ -75,7 +75,7 @@ TEST_F(RenderTargetTest, FirstEnsureMakesAClearedBoundTarget) {
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
     EXPECT_EQ(unpack, 4);
 
-    const std::vector<float> pixels = host::readPixelsFloat(target.framebuffer, 0, 0, 5, 3);
+    const std::vector<float> pixels = ffglhost::readPixelsFloat(target.framebuffer, 0, 0, 5, 3);
     for (float value : pixels) {
         ASSERT_EQ(value, 0.0f);
     }
@@ -113,7 +113,7 @@ TEST_F(RenderTargetTest, ChangedSizeOrFormatRemakesClearedAndFreesTheOldObjects)
         {"other format", 2, 2, GL_RGBA32F},
     };
     ASSERT_TRUE(target.ensure(4, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
-    const host::GlObjectCounts live = host::countGlObjects();
+    const ffglhost::GlObjectCounts live = ffglhost::countGlObjects();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fill(target, 0.75f);
@@ -124,8 +124,9 @@ TEST_F(RenderTargetTest, ChangedSizeOrFormatRemakesClearedAndFreesTheOldObjects)
         EXPECT_EQ(target.internalFormat, static_cast<uint32_t>(c.format));
         EXPECT_EQ(glIsTexture(old.texture), GL_FALSE);
         EXPECT_EQ(glIsFramebuffer(old.framebuffer), GL_FALSE);
-        EXPECT_EQ(host::countGlObjects(), live);
-        const std::vector<float> pixels = host::readPixelsFloat(target.framebuffer, 0, 0, c.width, c.height);
+        EXPECT_EQ(ffglhost::countGlObjects(), live);
+        const std::vector<float> pixels =
+            ffglhost::readPixelsFloat(target.framebuffer, 0, 0, c.width, c.height);
         for (float value : pixels) {
             ASSERT_EQ(value, 0.0f);
         }
@@ -149,7 +150,7 @@ TEST_F(RenderTargetTest, RefusedTargetEndsEmptyWithNothingAlive) {
         // Shared exponent textures exist but cannot be rendered to: the framebuffer is incomplete.
         {"not colour-renderable", 4, 4, GL_RGB9_E5},
     };
-    const host::GlObjectCounts empty = host::countGlObjects();
+    const ffglhost::GlObjectCounts empty = ffglhost::countGlObjects();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(target.ensure(4, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
@@ -159,7 +160,7 @@ TEST_F(RenderTargetTest, RefusedTargetEndsEmptyWithNothingAlive) {
         EXPECT_EQ(target.height, 0);
         EXPECT_EQ(target.internalFormat, 0u);
         EXPECT_EQ(target.framebuffer, 0u);
-        EXPECT_EQ(host::countGlObjects(), empty);
+        EXPECT_EQ(ffglhost::countGlObjects(), empty);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
@@ -247,7 +248,7 @@ TEST_F(GlTextureTest, CreateReplacesTheOldTextureAndFailureLeavesNothing) {
         texture.create(2, 2, GL_R32F, GL_NEAREST, GL_REPEAT, pixels, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE));
     EXPECT_EQ(texture.texture, 0u);
     EXPECT_EQ(texture.internalFormat, 0u);
-    EXPECT_EQ(host::countGlObjects().textures, 0);
+    EXPECT_EQ(ffglhost::countGlObjects().textures, 0);
 }
 
 TEST_F(GlTextureTest, BindTextureUnitLeavesTheUnitActive) {

@@ -45,21 +45,21 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept {
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
         kill();
-        closeFd(err_);
-        pid_ = other.pid_;
-        in_ = other.in_;
-        out_ = other.out_;
-        err_ = other.err_;
-        status_ = other.status_;
-        other.pid_ = -1;
-        other.in_ = other.out_ = other.err_ = -1;
+        closeFd(stderrFd);
+        childPid = other.childPid;
+        stdinFd = other.stdinFd;
+        stdoutFd = other.stdoutFd;
+        stderrFd = other.stderrFd;
+        exitStatus = other.exitStatus;
+        other.childPid = -1;
+        other.stdinFd = other.stdoutFd = other.stderrFd = -1;
     }
     return *this;
 }
 
 ChildProcess::~ChildProcess() {
     kill();
-    closeFd(err_);
+    closeFd(stderrFd);
 }
 
 ChildProcess ChildProcess::spawn(const std::vector<std::string>& argv, Stdio stdio) {
@@ -74,7 +74,7 @@ ChildProcess ChildProcess::spawn(const std::vector<std::string>& argv, Stdio std
     };
     if (stdio.pipeIn && ::pipe2(inPipe, O_CLOEXEC) != 0) fail("pipe", errno);
     if (stdio.pipeOut && ::pipe2(outPipe, O_CLOEXEC) != 0) fail("pipe", errno);
-    child.err_ = anonymousFile();
+    child.stderrFd = anonymousFile();
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -86,8 +86,8 @@ ChildProcess ChildProcess::spawn(const std::vector<std::string>& argv, Stdio std
         posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     else
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (child.err_ >= 0)
-        posix_spawn_file_actions_adddup2(&actions, child.err_, 2);
+    if (child.stderrFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, child.stderrFd, 2);
     else
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 
@@ -111,16 +111,16 @@ ChildProcess ChildProcess::spawn(const std::vector<std::string>& argv, Stdio std
 
     closeFd(inPipe[0]);
     closeFd(outPipe[1]);
-    child.pid_ = pid;
-    child.in_ = inPipe[1];
-    child.out_ = outPipe[0];
+    child.childPid = pid;
+    child.stdinFd = inPipe[1];
+    child.stdoutFd = outPipe[0];
     return child;
 }
 
 bool ChildProcess::writeAll(const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
-    while (size > 0 && in_ >= 0) {
-        ssize_t n = ::write(in_, p, size);
+    while (size > 0 && stdinFd >= 0) {
+        ssize_t n = ::write(stdinFd, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -133,8 +133,8 @@ bool ChildProcess::writeAll(const void* data, size_t size) {
 
 bool ChildProcess::readExact(void* data, size_t size) {
     char* p = static_cast<char*>(data);
-    while (size > 0 && out_ >= 0) {
-        ssize_t n = ::read(out_, p, size);
+    while (size > 0 && stdoutFd >= 0) {
+        ssize_t n = ::read(stdoutFd, p, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         p += n;
@@ -146,8 +146,8 @@ bool ChildProcess::readExact(void* data, size_t size) {
 std::string ChildProcess::readRest(size_t limit) {
     std::string text;
     char buffer[4096];
-    while (out_ >= 0 && text.size() < limit) {
-        ssize_t n = ::read(out_, buffer, sizeof buffer);
+    while (stdoutFd >= 0 && text.size() < limit) {
+        ssize_t n = ::read(stdoutFd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         text.append(buffer, static_cast<size_t>(n));
@@ -156,38 +156,38 @@ std::string ChildProcess::readRest(size_t limit) {
 }
 
 void ChildProcess::closeStdin() {
-    closeFd(in_);
+    closeFd(stdinFd);
 }
 
 void ChildProcess::closeFds() {
-    closeFd(in_);
-    closeFd(out_);
+    closeFd(stdinFd);
+    closeFd(stdoutFd);
 }
 
 int ChildProcess::wait() {
     closeFds();
-    if (pid_ > 0) {
+    if (childPid > 0) {
         int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        while (::waitpid(childPid, &status, 0) < 0 && errno == EINTR) {
         }
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        pid_ = -1;
+        exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        childPid = -1;
     }
-    return status_;
+    return exitStatus;
 }
 
 void ChildProcess::kill() {
-    if (pid_ > 0) ::kill(pid_, SIGKILL);
+    if (childPid > 0) ::kill(childPid, SIGKILL);
     wait();
 }
 
 std::string ChildProcess::lastErrorLine() const {
-    if (err_ < 0) return {};
-    off_t end = ::lseek(err_, 0, SEEK_END);
+    if (stderrFd < 0) return {};
+    off_t end = ::lseek(stderrFd, 0, SEEK_END);
     if (end <= 0) return {};
     off_t start = end > 4096 ? end - 4096 : 0;
     std::string text(static_cast<size_t>(end - start), '\0');
-    ssize_t n = ::pread(err_, text.data(), text.size(), start);
+    ssize_t n = ::pread(stderrFd, text.data(), text.size(), start);
     text.resize(n > 0 ? static_cast<size_t>(n) : 0);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();

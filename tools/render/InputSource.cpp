@@ -11,6 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "FileExtension.h"
 #include "FramePattern.h"
 #include "ImageIO.h"
 #include "SceneSource.h"
@@ -18,15 +19,6 @@
 namespace render {
 
 namespace {
-
-std::string extensionOf(const std::string& path) {
-    size_t dot = path.find_last_of('.');
-    size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
 
 bool isPictureExtension(const std::string& ext) {
     for (const char* e : {"png", "jpg", "jpeg", "bmp", "tga"})
@@ -47,12 +39,12 @@ bool exists(const std::string& path) {
 class SceneInput : public InputSource {
 public:
     SceneInput(int w, int h) {
-        width_ = w > 0 ? w : 640;
-        height_ = h > 0 ? h : 360;
+        frameWidth = w > 0 ? w : 640;
+        frameHeight = h > 0 ? h : 360;
     }
     int naturalFrames(double) const override { return 0; }
     bool next(int, double seconds, Image& frame, bool& changed) override {
-        drawScene(seconds, width_, height_, frame);
+        drawScene(seconds, frameWidth, frameHeight, frame);
         changed = true;
         return true;
     }
@@ -60,67 +52,67 @@ public:
 
 class StillInput : public InputSource {
 public:
-    explicit StillInput(const std::string& path) : image_(loadImage(path)) {
-        width_ = image_.width;
-        height_ = image_.height;
+    explicit StillInput(const std::string& path) : stillImage(loadImage(path)) {
+        frameWidth = stillImage.width;
+        frameHeight = stillImage.height;
     }
     int naturalFrames(double) const override { return 0; }
     bool next(int index, double, Image& frame, bool& changed) override {
         changed = index == 0;
-        if (changed) frame = image_;
+        if (changed) frame = stillImage;
         return true;
     }
 
 private:
-    Image image_;
+    Image stillImage;
 };
 
 class SequenceInput : public InputSource {
 public:
-    explicit SequenceInput(std::vector<std::string> files) : files_(std::move(files)) {
-        Image first = loadImage(files_.front());
-        width_ = first.width;
-        height_ = first.height;
+    explicit SequenceInput(std::vector<std::string> files) : frameFiles(std::move(files)) {
+        Image first = loadImage(frameFiles.front());
+        frameWidth = first.width;
+        frameHeight = first.height;
     }
-    int naturalFrames(double) const override { return static_cast<int>(files_.size()); }
+    int naturalFrames(double) const override { return static_cast<int>(frameFiles.size()); }
     bool next(int index, double, Image& frame, bool& changed) override {
-        if (index < 0 || static_cast<size_t>(index) >= files_.size()) return false;
-        frame = loadImage(files_[static_cast<size_t>(index)]);
-        if (frame.width != width_ || frame.height != height_)
-            throw std::runtime_error("'" + files_[static_cast<size_t>(index)] + "' is " +
+        if (index < 0 || static_cast<size_t>(index) >= frameFiles.size()) return false;
+        frame = loadImage(frameFiles[static_cast<size_t>(index)]);
+        if (frame.width != frameWidth || frame.height != frameHeight)
+            throw std::runtime_error("'" + frameFiles[static_cast<size_t>(index)] + "' is " +
                                      std::to_string(frame.width) + "x" + std::to_string(frame.height) +
-                                     " but the sequence started at " + std::to_string(width_) + "x" +
-                                     std::to_string(height_));
+                                     " but the sequence started at " + std::to_string(frameWidth) + "x" +
+                                     std::to_string(frameHeight));
         changed = true;
         return true;
     }
 
 private:
-    std::vector<std::string> files_;
+    std::vector<std::string> frameFiles;
 };
 
 class VideoInput : public InputSource {
 public:
     VideoInput(const std::string& path, const MediaInfo& info, double fps, double start)
-        : path_(path), info_(info), reader_(path, info, fps, start), start_(start) {
-        width_ = info.width;
-        height_ = info.height;
+        : filePath(path), videoInfo(info), reader(path, info, fps, start), firstSeconds(start) {
+        frameWidth = info.width;
+        frameHeight = info.height;
     }
     int naturalFrames(double fps) const override {
-        if (info_.duration <= 0.0) return 0;
-        return std::max(1, static_cast<int>(std::floor((info_.duration - start_) * fps + 1e-6)));
+        if (videoInfo.duration <= 0.0) return 0;
+        return std::max(1, static_cast<int>(std::floor((videoInfo.duration - firstSeconds) * fps + 1e-6)));
     }
     bool next(int, double, Image& frame, bool& changed) override {
         changed = true;
-        return reader_.next(frame);
+        return reader.next(frame);
     }
-    std::string soundFile() const override { return info_.hasAudio ? path_ : std::string(); }
+    std::string soundFile() const override { return videoInfo.hasAudio ? filePath : std::string(); }
 
 private:
-    std::string path_;
-    MediaInfo info_;
-    VideoReader reader_;
-    double start_;
+    std::string filePath;
+    MediaInfo videoInfo;
+    VideoReader reader;
+    double firstSeconds;
 };
 
 }  // namespace

@@ -135,10 +135,6 @@ ParamSet numberSet(const ParamInfo& p, float v) {
 
 }  // namespace
 
-bool isTextType(uint32_t type) {
-    return type == FF_TYPE_TEXT || type == FF_TYPE_FILE;
-}
-
 const char* typeName(uint32_t type) {
     switch (type) {
         case FF_TYPE_BOOLEAN:

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "FileExtension.h"
+
 namespace render {
 
 namespace {
@@ -41,15 +43,6 @@ bool hasEncoder(const char* name) {
         if (list.empty()) list = " ";
     }
     return list.find(std::string(" ") + name + " ") != std::string::npos;
-}
-
-std::string endsWithLower(const std::string& path) {
-    size_t dot = path.find_last_of('.');
-    size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
 }
 
 std::string failure(const std::string& what, const ChildProcess& child) {
@@ -106,36 +99,36 @@ MediaInfo probeMedia(const std::string& path) {
 }
 
 VideoReader::VideoReader(const std::string& path, const MediaInfo& info, double fps, double startSeconds)
-    : path_(path), width_(info.width), height_(info.height) {
+    : filePath(path), frameWidth(info.width), frameHeight(info.height) {
     if (!info.hasVideo) throw std::runtime_error("'" + path + "' holds no video stream");
     std::vector<std::string> args = {"ffmpeg", "-nostdin", "-hide_banner", "-v", "error"};
     if (startSeconds > 0.0) {
         args.push_back("-ss");
         args.push_back(number(startSeconds));
     }
-    args.insert(args.end(),
-                {"-i", ffmpegFileArg(path), "-map", "0:v:0", "-an", "-vf",
-                 "fps=" + number(fps) + ",scale=" + std::to_string(width_) + ":" + std::to_string(height_),
-                 "-pix_fmt", "rgba", "-f", "rawvideo", "pipe:1"});
-    child_ = ChildProcess::spawn(args, {false, true});
+    args.insert(args.end(), {"-i", ffmpegFileArg(path), "-map", "0:v:0", "-an", "-vf",
+                             "fps=" + number(fps) + ",scale=" + std::to_string(frameWidth) + ":" +
+                                 std::to_string(frameHeight),
+                             "-pix_fmt", "rgba", "-f", "rawvideo", "pipe:1"});
+    ffmpegChild = ChildProcess::spawn(args, {false, true});
 }
 
 bool VideoReader::next(Image& frame) {
-    if (ended_) return false;
-    if (frame.width != width_ || frame.height != height_) frame.resize(width_, height_);
-    if (child_.readExact(frame.rgba.data(), frame.rgba.size())) {
+    if (ended) return false;
+    if (frame.width != frameWidth || frame.height != frameHeight) frame.resize(frameWidth, frameHeight);
+    if (ffmpegChild.readExact(frame.rgba.data(), frame.rgba.size())) {
         // The decoder's alpha (when the codec has one) is straight; the pipeline carries premultiplied.
         premultiply(frame);
         return true;
     }
-    ended_ = true;
-    int status = child_.wait();
-    if (status != 0) throw std::runtime_error(failure("ffmpeg cannot read '" + path_ + "'", child_));
+    ended = true;
+    int status = ffmpegChild.wait();
+    if (status != 0) throw std::runtime_error(failure("ffmpeg cannot read '" + filePath + "'", ffmpegChild));
     return false;
 }
 
 bool videoFormatFor(const std::string& path, VideoFormat& format) {
-    std::string ext = endsWithLower(path);
+    std::string ext = extensionOf(path);
     const struct {
         const char* ext;
         VideoFormat format;
@@ -151,8 +144,8 @@ bool videoFormatFor(const std::string& path, VideoFormat& format) {
 
 VideoWriter::VideoWriter(const std::string& path, VideoFormat format, int width, int height, double fps,
                          const std::string& audioPath, double audioOffset)
-    : file_(path, "." + endsWithLower(path)), width_(width), height_(height) {
-    opaque_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    : videoFile(path, "." + extensionOf(path)), frameWidth(width), frameHeight(height) {
+    opaqueRow.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     std::vector<std::string> args = {
         "ffmpeg",   "-nostdin",  "-hide_banner", "-v",
         "error",    "-y",        "-f",           "rawvideo",
@@ -189,32 +182,32 @@ VideoWriter::VideoWriter(const std::string& path, VideoFormat format, int width,
     }
     if (withAudio && format != VideoFormat::Avi) args.insert(args.end(), {"-c:a", "aac", "-b:a", "160k"});
     if (withAudio && format == VideoFormat::Avi) args.insert(args.end(), {"-c:a", "libmp3lame"});
-    args.insert(args.end(), {"-f", container, ffmpegFileArg(file_.tempPath())});
-    child_ = ChildProcess::spawn(args, {true, false});
+    args.insert(args.end(), {"-f", container, ffmpegFileArg(videoFile.tempPath())});
+    ffmpegChild = ChildProcess::spawn(args, {true, false});
 }
 
 void VideoWriter::write(const Image& frame) {
     // Premultiplied colour is already the picture over black, which is what an opaque video shows.
     const uint8_t* src = frame.rgba.data();
-    uint8_t* dst = opaque_.data();
-    for (size_t i = 0, n = static_cast<size_t>(width_) * static_cast<size_t>(height_); i < n; ++i) {
+    uint8_t* dst = opaqueRow.data();
+    for (size_t i = 0, n = static_cast<size_t>(frameWidth) * static_cast<size_t>(frameHeight); i < n; ++i) {
         dst[0] = src[0];
         dst[1] = src[1];
         dst[2] = src[2];
         src += 4;
         dst += 3;
     }
-    if (!child_.writeAll(opaque_.data(), opaque_.size())) {
-        child_.wait();
-        throw std::runtime_error(failure("ffmpeg stopped writing '" + path() + "'", child_));
+    if (!ffmpegChild.writeAll(opaqueRow.data(), opaqueRow.size())) {
+        ffmpegChild.wait();
+        throw std::runtime_error(failure("ffmpeg stopped writing '" + path() + "'", ffmpegChild));
     }
 }
 
 void VideoWriter::finish() {
-    child_.closeStdin();
-    if (child_.wait() != 0)
-        throw std::runtime_error(failure("ffmpeg could not write '" + path() + "'", child_));
-    file_.commit();
+    ffmpegChild.closeStdin();
+    if (ffmpegChild.wait() != 0)
+        throw std::runtime_error(failure("ffmpeg could not write '" + path() + "'", ffmpegChild));
+    videoFile.commit();
 }
 
 void extractAudio(const std::string& mediaPath, const std::string& wavPath) {

@@ -1,5 +1,7 @@
 // ffgl-render: runs an FFGL 2.x effect plugin on pictures, clips and sound as a real host would, in
 // real time, and writes what it drew.
+#include <HostSession.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,7 +19,6 @@
 #include "Options.h"
 #include "OutputSink.h"
 #include "ParamBinding.h"
-#include "PluginHost.h"
 #include "Progress.h"
 #include "Renderer.h"
 #include "TempDir.h"
@@ -77,8 +78,21 @@ int frameCount(const render::RenderOptions& options, const render::InputSource& 
     return natural > 0 ? natural : static_cast<int>(std::lround(4.0 * options.fps));
 }
 
+// Throws std::runtime_error unless the file is an FFGL 2.x effect taking one input that initialises;
+// every range is asked first, so the plugin takes and answers real units.
+void openEffect(ffglhost::HostSession& plugin, const std::string& path) {
+    if (!plugin.open(path)) {
+        throw std::runtime_error(plugin.error());
+    }
+    if (plugin.info().PluginType != FF_EFFECT) {
+        throw std::runtime_error("'" + path + "' is a " + ffglhost::pluginTypeName(plugin.info().PluginType) +
+                                 " plugin; this command runs effects that take one input");
+    }
+}
+
 int run(const render::RenderOptions& options) {
-    render::PluginHost plugin(options.plugin);
+    ffglhost::HostSession plugin;
+    openEffect(plugin, options.plugin);
     const std::vector<render::ParamInfo>& params = plugin.params();
     if (options.list) {
         std::printf("%s\n%zu parameters:\n%s", plugin.summary().c_str(), params.size(),

@@ -4,7 +4,7 @@
 
 #include "GlStateCheck.h"
 
-namespace host {
+namespace ffglhost {
 
 namespace {
 
@@ -91,6 +91,9 @@ FFResult HostInstance::setSampleRate(FFUInt32 rate) {
 FFResult HostInstance::setFloat(FFUInt32 index, float value) {
     return library.setFloat(instance, index, value);
 }
+FFResult HostInstance::setText(FFUInt32 index, const char* value) {
+    return library.setText(instance, index, value);
+}
 float HostInstance::getFloat(FFUInt32 index) const {
     return library.getFloat(instance, index);
 }
@@ -106,4 +109,4 @@ void HostInstance::checkState(const char* call, const HostGlState& before) {
     firstProblem = std::string("after ") + call + ": " + problems.front();
 }
 
-}  // namespace host
+}  // namespace ffglhost
