@@ -33,23 +33,33 @@ uint32_t fingerprint(const std::vector<uint8_t>& bytes) {
 }
 
 bool allWithin(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size()) {
+        return false;
+    }
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::abs(int{a[i]} - int{b[i]}) > tolerance) return false;
+        if (std::abs(int{a[i]} - int{b[i]}) > tolerance) {
+            return false;
+        }
     }
     return true;
 }
 
 // What the first frame shows: the framework's two fallbacks are recognised by name.
 std::string describeFrame(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& input) {
-    if (allWithin(frame, std::vector<uint8_t>(frame.size(), 0), 0)) return "transparent black";
-    if (allWithin(frame, input, 1)) return "the input unchanged";
+    if (allWithin(frame, std::vector<uint8_t>(frame.size(), 0), 0)) {
+        return "transparent black";
+    }
+    if (allWithin(frame, input, 1)) {
+        return "the input unchanged";
+    }
     return "an effect picture";
 }
 
 std::string meanRgba(const std::vector<uint8_t>& frame) {
     double sums[4] = {0, 0, 0, 0};
-    for (size_t i = 0; i < frame.size(); ++i) sums[i % 4] += frame[i];
+    for (size_t i = 0; i < frame.size(); ++i) {
+        sums[i % 4] += frame[i];
+    }
     const double pixels = frame.empty() ? 1.0 : static_cast<double>(frame.size() / 4);
     char text[64];
     std::snprintf(text, sizeof text, "%.2f %.2f %.2f %.2f", sums[0] / pixels, sums[1] / pixels,

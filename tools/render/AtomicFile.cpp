@@ -19,7 +19,9 @@ AtomicFile::AtomicFile(std::string finalPath, const std::string& suffix) : final
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
-    if (fd < 0) throw std::runtime_error("cannot write '" + finalFile + "': " + std::strerror(errno));
+    if (fd < 0) {
+        throw std::runtime_error("cannot write '" + finalFile + "': " + std::strerror(errno));
+    }
     // mkstemps makes the file private; an output should get the usual permissions.
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -38,10 +40,13 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::commit() {
-    if (tempFile.empty()) throw std::runtime_error("'" + finalFile + "' was already finished");
-    if (std::rename(tempFile.c_str(), finalFile.c_str()) != 0)
+    if (tempFile.empty()) {
+        throw std::runtime_error("'" + finalFile + "' was already finished");
+    }
+    if (std::rename(tempFile.c_str(), finalFile.c_str()) != 0) {
         throw std::runtime_error("cannot rename '" + tempFile + "' to '" + finalFile +
                                  "': " + std::strerror(errno));
+    }
     tempFile.clear();
 }
 

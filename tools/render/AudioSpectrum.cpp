@@ -14,32 +14,45 @@ namespace render {
 
 AudioClip loadAudio(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot read '" + path + "': " + std::strerror(errno));
+    if (fd < 0) {
+        throw std::runtime_error("cannot read '" + path + "': " + std::strerror(errno));
+    }
     ::close(fd);
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) throw std::runtime_error("cannot read '" + path + "' as sound: " + sf_strerror(nullptr));
+    if (!file) {
+        throw std::runtime_error("cannot read '" + path + "' as sound: " + sf_strerror(nullptr));
+    }
     AudioClip clip;
     clip.sampleRate = info.samplerate;
-    if (info.frames > 0) clip.samples.reserve(static_cast<size_t>(info.frames));
+    if (info.frames > 0) {
+        clip.samples.reserve(static_cast<size_t>(info.frames));
+    }
     std::vector<float> frame(static_cast<size_t>(info.channels > 0 ? info.channels : 1) * 4096);
     for (;;) {
         sf_count_t got = sf_readf_float(file, frame.data(), 4096);
-        if (got <= 0) break;
+        if (got <= 0) {
+            break;
+        }
         for (sf_count_t i = 0; i < got; ++i) {
             float sum = 0.0f;
-            for (int c = 0; c < info.channels; ++c) sum += frame[static_cast<size_t>(i * info.channels + c)];
+            for (int c = 0; c < info.channels; ++c) {
+                sum += frame[static_cast<size_t>(i * info.channels + c)];
+            }
             clip.samples.push_back(sum / static_cast<float>(info.channels));
         }
     }
     sf_close(file);
-    if (clip.samples.empty() || clip.sampleRate <= 0)
+    if (clip.samples.empty() || clip.sampleRate <= 0) {
         throw std::runtime_error("'" + path + "' holds no sound samples");
+    }
     return clip;
 }
 
 AudioSpectrum::AudioSpectrum(int bins) : binCount(bins), fftSize(bins * 2) {
-    if (bins < 1) throw std::runtime_error("a spectrum needs at least one bin");
+    if (bins < 1) {
+        throw std::runtime_error("a spectrum needs at least one bin");
+    }
     window.resize(static_cast<size_t>(fftSize));
     double sum = 0.0;
     for (int i = 0; i < fftSize; ++i) {

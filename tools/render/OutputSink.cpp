@@ -20,7 +20,9 @@ public:
     explicit LastFramePng(std::string path) : filePath(std::move(path)) {}
     void write(const Image& frame) override { last = frame; }
     std::string finish() override {
-        if (last.width == 0) throw std::runtime_error("no frame was rendered for '" + filePath + "'");
+        if (last.width == 0) {
+            throw std::runtime_error("no frame was rendered for '" + filePath + "'");
+        }
         writePng(filePath, last);
         return filePath;
     }
@@ -37,12 +39,17 @@ public:
     explicit PngSequence(std::string pattern) : namePattern(std::move(pattern)) {}
     void write(const Image& frame) override {
         frameFiles.emplace_back(expandFramePattern(namePattern, static_cast<int>(frameFiles.size())), ".png");
-        if (!encodePng(frameFiles.back().tempPath(), frame))
+        if (!encodePng(frameFiles.back().tempPath(), frame)) {
             throw std::runtime_error("cannot write '" + frameFiles.back().finalPath() + "'");
+        }
     }
     std::string finish() override {
-        if (frameFiles.empty()) throw std::runtime_error("no frame was rendered for '" + namePattern + "'");
-        for (AtomicFile& f : frameFiles) f.commit();
+        if (frameFiles.empty()) {
+            throw std::runtime_error("no frame was rendered for '" + namePattern + "'");
+        }
+        for (AtomicFile& f : frameFiles) {
+            f.commit();
+        }
         return namePattern + " (" + std::to_string(frameFiles.size()) +
                " frames: " + frameFiles.front().finalPath() + " to " + frameFiles.back().finalPath() + ")";
     }
@@ -72,10 +79,11 @@ private:
 void checkOutputPath(const std::string& path) {
     VideoFormat format;
     if (isPng(path) || videoFormatFor(path, format)) {
-        if (path.find('%') != std::string::npos && !(isPng(path) && isFramePattern(path)))
+        if (path.find('%') != std::string::npos && !(isPng(path) && isFramePattern(path))) {
             throw std::runtime_error("output '" + path +
                                      "': only a .png name takes a frame number pattern, "
                                      "and only one such as %04d");
+        }
         return;
     }
     throw std::runtime_error("output '" + path +
@@ -87,7 +95,9 @@ std::unique_ptr<OutputSink> openOutput(const std::string& path, int width, int h
                                        const std::string& sound, double soundOffset) {
     checkOutputPath(path);
     if (isPng(path)) {
-        if (isFramePattern(path)) return std::make_unique<PngSequence>(path);
+        if (isFramePattern(path)) {
+            return std::make_unique<PngSequence>(path);
+        }
         return std::make_unique<LastFramePng>(path);
     }
     VideoFormat format{};

@@ -8,9 +8,13 @@ Progress::Progress(int totalFrames, bool quiet, FILE* out)
     : total(totalFrames), quietMode(quiet), stream(out), isTerminal(::isatty(::fileno(out)) != 0) {}
 
 void Progress::update(int done, double elapsed) {
-    if (quietMode || elapsed < 1.0) return;
+    if (quietMode || elapsed < 1.0) {
+        return;
+    }
     double interval = isTerminal ? 0.25 : 1.0;
-    if (lastShown >= 0.0 && elapsed - lastShown < interval && done < total) return;
+    if (lastShown >= 0.0 && elapsed - lastShown < interval && done < total) {
+        return;
+    }
     lastShown = elapsed;
     double rate = elapsed > 0.0 ? done / elapsed : 0.0;
     double left = rate > 0.0 ? (total - done) / rate : 0.0;
@@ -21,7 +25,9 @@ void Progress::update(int done, double elapsed) {
 }
 
 void Progress::finish() {
-    if (lineShown && isTerminal) std::fputc('\n', stream);
+    if (lineShown && isTerminal) {
+        std::fputc('\n', stream);
+    }
     lineShown = false;
 }
 

@@ -16,8 +16,9 @@ TempDir::TempDir() {
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/ffgl-render-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr)
+    if (::mkdtemp(name.data()) == nullptr) {
         throw std::runtime_error("cannot make a temporary directory: " + std::string(std::strerror(errno)));
+    }
     dirPath = name.data();
 }
 
@@ -25,7 +26,9 @@ TempDir::~TempDir() {
     if (DIR* dir = ::opendir(dirPath.c_str())) {
         while (dirent* entry = ::readdir(dir)) {
             std::string name = entry->d_name;
-            if (name != "." && name != "..") ::unlink((dirPath + "/" + name).c_str());
+            if (name != "." && name != "..") {
+                ::unlink((dirPath + "/" + name).c_str());
+            }
         }
         ::closedir(dir);
     }

@@ -31,7 +31,9 @@ double parseRate(const std::string& text) {
 
 void requireReadable(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot read '" + path + "': " + std::strerror(errno));
+    if (fd < 0) {
+        throw std::runtime_error("cannot read '" + path + "': " + std::strerror(errno));
+    }
     ::close(fd);
 }
 
@@ -40,7 +42,9 @@ bool hasEncoder(const char* name) {
     if (list.empty()) {
         int status = 0;
         list = runCapture({"ffmpeg", "-hide_banner", "-nostdin", "-encoders"}, status);
-        if (list.empty()) list = " ";
+        if (list.empty()) {
+            list = " ";
+        }
     }
     return list.find(std::string(" ") + name + " ") != std::string::npos;
 }
@@ -65,8 +69,9 @@ MediaInfo probeMedia(const std::string& path) {
                     "stream=codec_type,width,height,avg_frame_rate,r_frame_rate:format=duration", "-of",
                     "default=noprint_wrappers=1", ffmpegFileArg(path)},
                    status, &error);
-    if (status != 0)
+    if (status != 0) {
         throw std::runtime_error("ffmpeg cannot read '" + path + "'" + (error.empty() ? "" : ": " + error));
+    }
     MediaInfo info;
     std::istringstream lines(text);
     std::string line;
@@ -74,33 +79,46 @@ MediaInfo probeMedia(const std::string& path) {
     bool inFirstVideo = false;
     while (std::getline(lines, line)) {
         size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
+        if (eq == std::string::npos) {
+            continue;
+        }
         std::string key = line.substr(0, eq);
         std::string value = line.substr(eq + 1);
         if (key == "codec_type") {
             inFirstVideo = value == "video" && !info.hasVideo;
-            if (value == "video") info.hasVideo = true;
-            if (value == "audio") info.hasAudio = true;
+            if (value == "video") {
+                info.hasVideo = true;
+            }
+            if (value == "audio") {
+                info.hasAudio = true;
+            }
         } else if (inFirstVideo && key == "width") {
             info.width = std::atoi(value.c_str());
         } else if (inFirstVideo && key == "height") {
             info.height = std::atoi(value.c_str());
         } else if (inFirstVideo && key == "avg_frame_rate") {
-            if (parseRate(value) > 0.0) info.fps = parseRate(value);
+            if (parseRate(value) > 0.0) {
+                info.fps = parseRate(value);
+            }
         } else if (inFirstVideo && key == "r_frame_rate") {
-            if (info.fps <= 0.0) info.fps = parseRate(value);
+            if (info.fps <= 0.0) {
+                info.fps = parseRate(value);
+            }
         } else if (key == "duration") {
             info.duration = std::atof(value.c_str());
         }
     }
-    if (info.hasVideo && (info.width <= 0 || info.height <= 0))
+    if (info.hasVideo && (info.width <= 0 || info.height <= 0)) {
         throw std::runtime_error("ffmpeg cannot read '" + path + "': its video stream has no size");
+    }
     return info;
 }
 
 VideoReader::VideoReader(const std::string& path, const MediaInfo& info, double fps, double startSeconds)
     : filePath(path), frameWidth(info.width), frameHeight(info.height) {
-    if (!info.hasVideo) throw std::runtime_error("'" + path + "' holds no video stream");
+    if (!info.hasVideo) {
+        throw std::runtime_error("'" + path + "' holds no video stream");
+    }
     std::vector<std::string> args = {"ffmpeg", "-nostdin", "-hide_banner", "-v", "error"};
     if (startSeconds > 0.0) {
         args.push_back("-ss");
@@ -114,8 +132,12 @@ VideoReader::VideoReader(const std::string& path, const MediaInfo& info, double 
 }
 
 bool VideoReader::next(Image& frame) {
-    if (ended) return false;
-    if (frame.width != frameWidth || frame.height != frameHeight) frame.resize(frameWidth, frameHeight);
+    if (ended) {
+        return false;
+    }
+    if (frame.width != frameWidth || frame.height != frameHeight) {
+        frame.resize(frameWidth, frameHeight);
+    }
     if (ffmpegChild.readExact(frame.rgba.data(), frame.rgba.size())) {
         // The decoder's alpha (when the codec has one) is straight; the pipeline carries premultiplied.
         premultiply(frame);
@@ -123,7 +145,9 @@ bool VideoReader::next(Image& frame) {
     }
     ended = true;
     int status = ffmpegChild.wait();
-    if (status != 0) throw std::runtime_error(failure("ffmpeg cannot read '" + filePath + "'", ffmpegChild));
+    if (status != 0) {
+        throw std::runtime_error(failure("ffmpeg cannot read '" + filePath + "'", ffmpegChild));
+    }
     return false;
 }
 
@@ -134,11 +158,12 @@ bool videoFormatFor(const std::string& path, VideoFormat& format) {
         VideoFormat format;
     } known[] = {{"mp4", VideoFormat::Mp4},       {"m4v", VideoFormat::Mp4}, {"mkv", VideoFormat::Matroska},
                  {"mov", VideoFormat::QuickTime}, {"avi", VideoFormat::Avi}, {"gif", VideoFormat::Gif}};
-    for (const auto& k : known)
+    for (const auto& k : known) {
         if (ext == k.ext) {
             format = k.format;
             return true;
         }
+    }
     return false;
 }
 
@@ -153,7 +178,9 @@ VideoWriter::VideoWriter(const std::string& path, VideoFormat format, int width,
         "-r",       number(fps), "-i",           "pipe:0"};
     bool withAudio = !audioPath.empty() && format != VideoFormat::Gif;
     if (withAudio) {
-        if (audioOffset > 0.0) args.insert(args.end(), {"-ss", number(audioOffset)});
+        if (audioOffset > 0.0) {
+            args.insert(args.end(), {"-ss", number(audioOffset)});
+        }
         args.insert(args.end(), {"-i", ffmpegFileArg(audioPath), "-map", "0:v", "-map", "1:a", "-shortest"});
     }
     const char* container = "mp4";
@@ -170,18 +197,25 @@ VideoWriter::VideoWriter(const std::string& path, VideoFormat format, int width,
         default: {
             // yuv420p wants even sizes; a pad column or row is cheaper than refusing odd sizes.
             args.insert(args.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p"});
-            if (hasEncoder("libx264"))
+            if (hasEncoder("libx264")) {
                 args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20"});
-            else
+            } else {
                 args.insert(args.end(), {"-c:v", "mpeg4", "-q:v", "3"});
+            }
             container = format == VideoFormat::Matroska    ? "matroska"
                         : format == VideoFormat::QuickTime ? "mov"
                                                            : "mp4";
-            if (format == VideoFormat::Mp4) args.insert(args.end(), {"-movflags", "+faststart"});
+            if (format == VideoFormat::Mp4) {
+                args.insert(args.end(), {"-movflags", "+faststart"});
+            }
         }
     }
-    if (withAudio && format != VideoFormat::Avi) args.insert(args.end(), {"-c:a", "aac", "-b:a", "160k"});
-    if (withAudio && format == VideoFormat::Avi) args.insert(args.end(), {"-c:a", "libmp3lame"});
+    if (withAudio && format != VideoFormat::Avi) {
+        args.insert(args.end(), {"-c:a", "aac", "-b:a", "160k"});
+    }
+    if (withAudio && format == VideoFormat::Avi) {
+        args.insert(args.end(), {"-c:a", "libmp3lame"});
+    }
     args.insert(args.end(), {"-f", container, ffmpegFileArg(videoFile.tempPath())});
     ffmpegChild = ChildProcess::spawn(args, {true, false});
 }
@@ -205,8 +239,9 @@ void VideoWriter::write(const Image& frame) {
 
 void VideoWriter::finish() {
     ffmpegChild.closeStdin();
-    if (ffmpegChild.wait() != 0)
+    if (ffmpegChild.wait() != 0) {
         throw std::runtime_error(failure("ffmpeg could not write '" + path() + "'", ffmpegChild));
+    }
     videoFile.commit();
 }
 
@@ -215,8 +250,9 @@ void extractAudio(const std::string& mediaPath, const std::string& wavPath) {
         {"ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-y", "-i", ffmpegFileArg(mediaPath), "-map",
          "0:a:0", "-vn", "-c:a", "pcm_f32le", "-f", "wav", ffmpegFileArg(wavPath)},
         {false, false});
-    if (child.wait() != 0)
+    if (child.wait() != 0) {
         throw std::runtime_error(failure("ffmpeg cannot read the sound of '" + mediaPath + "'", child));
+    }
 }
 
 }  // namespace render
