@@ -75,6 +75,19 @@ FFUInt32 EmberplateTest::hostIndex(Row row) const {
     return parameter(emberplate::params[row].name);
 }
 
+std::function<Rgba(int32_t, int32_t)> modelImage(const GridGeometry& grid, float heat, const Look& look,
+                                                 int32_t originX, int32_t originY) {
+    return [grid, heat, look, originX, originY](int32_t x, int32_t y) {
+        const std::array<float, 2> f = grid.inCell(x + originX, y + originY);
+        return modelPixel(heat, look, f[0], f[1], grid.cell);
+    };
+}
+
+void EmberplateTest::restart() {
+    ASSERT_EQ(instance.destroy(), FF_SUCCESS);
+    ASSERT_TRUE(instance.create(64, 64));
+}
+
 void EmberplateTest::usePlainCells() {
     set(HeatFrom, model::Brightness);
     set(Gain, 1.0f);

@@ -55,6 +55,10 @@ struct Look {
     bool transparentCold = false;
 };
 Rgba modelPixel(float heat, const Look& look, float fx, float fy, float cell);
+// The model's picture of a uniformly heated grid, for expectImage: pixel (x, y) of the image read
+// back from (originX, originY) of the viewport.
+std::function<Rgba(int32_t, int32_t)> modelImage(const GridGeometry& grid, float heat, const Look& look,
+                                                 int32_t originX = 0, int32_t originY = 0);
 
 class EmberplateTest : public vexlo::test::PluginTest {
 protected:
@@ -66,6 +70,8 @@ public:
     // Plain cells: Brightness heat with Low 0, High 1 and Gain 1 (heat = smoothstep of the luma), the
     // Mono palette (the pixel is the heat), no marks, no dots, no rise, spread or wobble.
     void usePlainCells();
+    // A new 64 x 64 instance in place of the current one: its field and clock start again.
+    void restart();
     void set(Row row, float value);
     void trigger(Row row);
     // Replaces the output framebuffer (the viewport the next frames get).

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "EmberplateHostIndex.h"
@@ -60,6 +61,22 @@ protected:
     }
 
     std::string display(FFUInt32 index) const { return text(library.display(instance, index)); }
+
+    struct StoredCase {
+        FFUInt32 index;
+        float sent;
+        float stored;
+        const char* shown;
+    };
+    // Each value is taken (code 8), reads back as stored (9) and shows as shown (7).
+    void expectStored(std::initializer_list<StoredCase> cases) const {
+        for (const StoredCase& c : cases) {
+            SCOPED_TRACE(std::to_string(c.index) + " <- " + std::to_string(c.sent));
+            EXPECT_EQ(library.setFloat(instance, c.index, c.sent), FF_SUCCESS);
+            EXPECT_EQ(library.getFloat(instance, c.index), c.stored);
+            EXPECT_EQ(display(c.index), c.shown);
+        }
+    }
 
     FFInstanceID instance = nullptr;
 

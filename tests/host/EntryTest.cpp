@@ -336,12 +336,7 @@ TEST_F(EmberplateEntry, StringCopiesStopAtTheirLimitWithoutTerminator) {
 
 TEST_F(EmberplateEntry, RealUnitsAfterARangeQuery) {
     useRealUnits();
-    const struct {
-        FFUInt32 index;
-        float sent;
-        float stored;
-        const char* shown;
-    } cases[] = {
+    expectStored({
         {Gain, 0.3f, 0.3f, "0.30"},
         {Gain, 7.0f, 4.0f, "4.00"},
         {Gain, -1.0f, 0.0f, "0.00"},
@@ -349,13 +344,7 @@ TEST_F(EmberplateEntry, RealUnitsAfterARangeQuery) {
         {CellSize, 14.0f, 14.0f, "14.00"},
         {PaletteShift, -5.0f, -1.0f, "-1.00"},
         {PaletteShift, -0.25f, -0.25f, "-0.25"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.shown);
-        EXPECT_EQ(library.setFloat(instance, c.index, c.sent), FF_SUCCESS);
-        EXPECT_EQ(library.getFloat(instance, c.index), c.stored);
-        EXPECT_EQ(display(c.index), c.shown);
-    }
+    });
 
     // Every ranged parameter holds its declared bounds, whatever arrives.
     for (FFUInt32 i = 0; i < ParameterCount; ++i) {
@@ -380,12 +369,7 @@ TEST_F(EmberplateEntry, RealUnitsAfterARangeQuery) {
 }
 
 TEST_F(EmberplateEntry, ValuesOfOptionsTogglesColoursAndEvents) {
-    const struct {
-        FFUInt32 index;
-        float sent;
-        float stored;
-        const char* shown;
-    } cases[] = {
+    expectStored({
         {Palette, 1.49f, 1.0f, "1"},
         {Palette, 1.5f, 2.0f, "2"},
         {Palette, -3.0f, 0.0f, "0"},
@@ -399,13 +383,7 @@ TEST_F(EmberplateEntry, ValuesOfOptionsTogglesColoursAndEvents) {
         {ColorAAlpha, 0.25f, 0.25f, "0.25"},
         {Reset, 0.3f, 0.3f, "0"},
         {Reset, 7.0f, 7.0f, "7"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.index) + " <- " + std::to_string(c.sent));
-        EXPECT_EQ(library.setFloat(instance, c.index, c.sent), FF_SUCCESS);
-        EXPECT_EQ(library.getFloat(instance, c.index), c.stored);
-        EXPECT_EQ(display(c.index), c.shown);
-    }
+    });
 }
 
 TEST_F(EmberplateEntry, FreshInstanceShowsTheTableDefaults) {

@@ -132,12 +132,7 @@ TEST_F(ProbeEntry, TextParametersCopyAndCut) {
 }
 
 TEST_F(ProbeEntry, IntegersRoundHalfUpAndStayInRange) {
-    const struct {
-        FFUInt32 index;
-        float sent;
-        float stored;
-        const char* shown;
-    } cases[] = {
+    expectStored({
         {Count, 2.5f, 3.0f, "3"},
         {Count, -2.5f, -2.0f, "-2"},
         {Count, 11.0f, 10.0f, "10"},
@@ -146,13 +141,7 @@ TEST_F(ProbeEntry, IntegersRoundHalfUpAndStayInRange) {
         {Upside, 0.0f, 1.0f, "1.00"},
         {Upside, 5.0f, 1.0f, "1.00"},
         {Fixed, 9.0f, 0.5f, "0.50"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.shown);
-        EXPECT_EQ(library.setFloat(instance, c.index, c.sent), FF_SUCCESS);
-        EXPECT_EQ(library.getFloat(instance, c.index), c.stored);
-        EXPECT_EQ(display(c.index), c.shown);
-    }
+    });
 }
 
 }  // namespace
