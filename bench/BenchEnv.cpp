@@ -49,26 +49,22 @@ Env& Env::get() {
 }
 
 bool Env::open(const std::string& effectPath, const std::string& passThroughPath) {
-    context = host::createGlContext(failure);
+    context = ffglhost::createGlContext(failure);
     if (!context) return false;
     if (!installGlInterposer()) {
         failure = "the GL interposer could not resolve every GL entry point";
         return false;
     }
-    if (!effect.load(effectPath)) {
-        failure = effect.error();
-        return false;
-    }
-    if (!passThrough.load(passThroughPath)) {
-        failure = passThrough.error();
-        return false;
-    }
-    // Codes 1 and 41: the plugin is initialised and takes real parameter units, as hosts do.
-    RangeStruct range{};
-    effect.initialise();
-    effect.range(0, range);
-    passThrough.initialise();
-    return true;
+    // Opened as hosts open them: initialised (code 34) and every range asked (41), so the plugins take
+    // real parameter units.
+    const auto open = [this](ffglhost::HostSession& session, const std::string& path) {
+        if (!session.open(path)) {
+            failure = session.error();
+            return false;
+        }
+        return true;
+    };
+    return open(effect, effectPath) && open(passThrough, passThroughPath);
 }
 
 std::string Env::contextDescription() const {
@@ -76,15 +72,15 @@ std::string Env::contextDescription() const {
 }
 
 const ffglhost::PluginLibrary& Env::library(Plugin plugin) const {
-    return plugin == Plugin::Effect ? effect : passThrough;
+    return plugin == Plugin::Effect ? effect.library() : passThrough.library();
 }
 
-const host::InputTexture* Env::input(const FrameSize& size) {
+const ffglhost::InputTexture* Env::input(const FrameSize& size) {
     auto found = inputs.find(size.label);
     if (found != inputs.end()) return &found->second;
-    host::InputTexture texture;
+    ffglhost::InputTexture texture;
     const std::vector<uint8_t> texels = picture(size.width, size.height);
-    if (!host::createInputTexture(texture, uint32_t(size.width), uint32_t(size.height), texels.data())) {
+    if (!ffglhost::createInputTexture(texture, uint32_t(size.width), uint32_t(size.height), texels.data())) {
         return nullptr;
     }
     return &inputs.emplace(size.label, texture).first->second;
@@ -95,7 +91,7 @@ Stage* Env::stage(Plugin plugin, const FrameSize& size) {
     auto found = stages.find(key);
     if (found != stages.end()) return found->second.get();
 
-    const host::InputTexture* picture = input(size);
+    const ffglhost::InputTexture* picture = input(size);
     if (picture == nullptr) return nullptr;
     auto made = std::make_unique<Stage>(library(plugin));
     Stage& s = *made;
@@ -104,28 +100,28 @@ Stage* Env::stage(Plugin plugin, const FrameSize& size) {
     const AllocationCounts atCreate = stopCountingAllocations();
     if (plugin == Plugin::Effect && allocationsAtInstantiate == 0)
         allocationsAtInstantiate = atCreate.outsideGl;
-    if (!created || !host::createHostFramebuffer(s.output, size.width, size.height)) {
-        host::releaseHostFramebuffer(s.output);
-        s.instance.destroy();
-        return nullptr;
-    }
-    s.texture = FFGLTextureStruct{picture->width, picture->height, picture->hardwareWidth,
-                                  picture->hardwareHeight, picture->texture};
-    s.record.numInputTextures = 1;
-    s.record.inputTextures = s.textures;
-    s.record.HostFBO = s.output.framebuffer;
+    bool ok = created && ffglhost::createHostFramebuffer(s.output, size.width, size.height);
+    if (ok) {
+        s.texture = FFGLTextureStruct{picture->width, picture->height, picture->hardwareWidth,
+                                      picture->hardwareHeight, picture->texture};
+        s.record.numInputTextures = 1;
+        s.record.inputTextures = s.textures;
+        s.record.HostFBO = s.output.framebuffer;
 
-    resetGlCalls();
-    startCountingAllocations();
-    const FFResult firstResult = frame(s);
-    s.first.allocations = stopCountingAllocations().outsideGl;
-    s.first.glCalls = totalGlCalls();
-    s.first.uniformLookups = glCallsOf("glGetUniformLocation");
-    bool ok = firstResult == FF_SUCCESS;
-    for (int i = 1; i < WarmUpFrames && ok; ++i) ok = frame(s) == FF_SUCCESS;
-    glFinish();
+        resetGlCalls();
+        startCountingAllocations();
+        const FFResult firstResult = frame(s);
+        s.first.allocations = stopCountingAllocations().outsideGl;
+        s.first.glCalls = totalGlCalls();
+        s.first.uniformLookups = glCallsOf("glGetUniformLocation");
+        ok = firstResult == FF_SUCCESS;
+        for (int i = 1; i < WarmUpFrames && ok; ++i) {
+            ok = frame(s) == FF_SUCCESS;
+        }
+        glFinish();
+    }
     if (!ok) {
-        host::releaseHostFramebuffer(s.output);
+        ffglhost::releaseHostFramebuffer(s.output);
         s.instance.destroy();
         return nullptr;
     }
@@ -140,16 +136,14 @@ FFResult Env::frame(Stage& s) const {
 
 void Env::close() {
     for (auto& entry : stages) {
-        host::releaseHostFramebuffer(entry.second->output);
+        ffglhost::releaseHostFramebuffer(entry.second->output);
         entry.second->instance.destroy();
     }
     stages.clear();
-    for (auto& entry : inputs) host::releaseInputTexture(entry.second);
+    for (auto& entry : inputs) ffglhost::releaseInputTexture(entry.second);
     inputs.clear();
-    effect.deinitialise();
-    passThrough.deinitialise();
-    effect.unload();
-    passThrough.unload();
+    effect.close();
+    passThrough.close();
     context.reset();
 }
 

@@ -13,7 +13,7 @@
 #include "GlContext.h"
 #include "HostGl.h"
 #include "HostInstance.h"
-#include "PluginLibrary.h"
+#include "HostSession.h"
 
 namespace bench {
 
@@ -45,8 +45,8 @@ struct Stage {
     explicit Stage(const ffglhost::PluginLibrary& plugin) : library(plugin), instance(plugin) {}
 
     const ffglhost::PluginLibrary& library;
-    host::HostInstance instance;
-    host::HostFramebuffer output;
+    ffglhost::HostInstance instance;
+    ffglhost::HostFramebuffer output;
     FFGLTextureStruct texture{};
     FFGLTextureStruct* textures[1] = {&texture};
     ProcessOpenGLStruct record{};
@@ -67,7 +67,7 @@ public:
 
     // The instance for a plugin and frame size, created and warmed up on first use; null on failure.
     Stage* stage(Plugin plugin, const FrameSize& size);
-    const host::InputTexture* input(const FrameSize& size);
+    const ffglhost::InputTexture* input(const FrameSize& size);
     // One frame as a host sends it: its framebuffer bound with a full viewport, then code 17. No
     // glFinish and no host-side state check, so only the plugin's work is inside.
     FFResult frame(Stage& stage) const;
@@ -76,11 +76,11 @@ public:
     void close();
 
 private:
-    std::unique_ptr<host::GlContext> context;
-    ffglhost::PluginLibrary effect;
-    ffglhost::PluginLibrary passThrough;
+    std::unique_ptr<ffglhost::GlContext> context;
+    ffglhost::HostSession effect;
+    ffglhost::HostSession passThrough;
     std::map<std::string, std::unique_ptr<Stage>> stages;
-    std::map<std::string, host::InputTexture> inputs;
+    std::map<std::string, ffglhost::InputTexture> inputs;
     std::string failure;
     uint64_t allocationsAtInstantiate = 0;
 };

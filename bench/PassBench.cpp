@@ -54,7 +54,7 @@ struct PassRig {
     bool ready = false;
     emberplate::ThermalPasses passes;
     fx::gl::RenderTarget field[2];
-    host::HostFramebuffer output;
+    ffglhost::HostFramebuffer output;
     uint32_t vertexArray = 0;
     fx::gl::TextureRef input;
     emberplate::Settings settings{};
@@ -63,7 +63,7 @@ struct PassRig {
 
     bool setUp() {
         tried = true;
-        const host::InputTexture* picture = Env::get().input(MainSize);
+        const ffglhost::InputTexture* picture = Env::get().input(MainSize);
         if (picture == nullptr) return false;
         input = fx::gl::TextureRef(picture->texture);
         settings = defaultSettings();
@@ -80,7 +80,7 @@ struct PassRig {
         ready = vertexArray != 0 && passes.build() &&
                 field[0].ensure(gw, gh, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE) &&
                 field[1].ensure(gw, gh, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE) &&
-                host::createHostFramebuffer(output, MainSize.width, MainSize.height);
+                ffglhost::createHostFramebuffer(output, MainSize.width, MainSize.height);
         // A field with hot and cold cells, as the display pass meets it in use.
         for (int i = 0; ready && i < 8; ++i) drawHeat();
         glFinish();
@@ -109,7 +109,7 @@ struct PassRig {
         passes.release();
         field[0].release();
         field[1].release();
-        host::releaseHostFramebuffer(output);
+        ffglhost::releaseHostFramebuffer(output);
         fx::gl::releaseVertexArray(vertexArray);
         glUseProgram(0);
         ready = false;

@@ -17,9 +17,9 @@ namespace fuzz {
 namespace {
 
 struct Host {
-    std::unique_ptr<host::GlContext> context;
-    host::HostFramebuffer target;
-    host::InputTexture inputs[InputCount];
+    std::unique_ptr<ffglhost::GlContext> context;
+    ffglhost::HostFramebuffer target;
+    ffglhost::InputTexture inputs[InputCount];
 };
 
 // Lives for the whole process: the fuzzer never ends a run in an orderly way.
@@ -44,7 +44,7 @@ void setUpHost() {
     setenv("EGL_PLATFORM", "surfaceless", 0);
     world = new Host;
     std::string error;
-    world->context = host::createGlContext(error);
+    world->context = ffglhost::createGlContext(error);
     if (world->context == nullptr) {
         std::fprintf(stderr, "fuzz host: no GL context: %s\n", error.c_str());
         std::abort();
@@ -52,10 +52,10 @@ void setUpHost() {
     const std::vector<uint8_t> big = checker(24, 8);
     const std::vector<uint8_t> square = checker(16, 16);
     const uint8_t one[4] = {255, 128, 0, 255};
-    if (!host::createHostFramebuffer(world->target, TargetSize, TargetSize) ||
-        !host::createInputTexture(world->inputs[0], 16, 16, square.data()) ||
-        !host::createInputTexture(world->inputs[1], 24, 8, big.data(), 32, 32) ||
-        !host::createInputTexture(world->inputs[2], 1, 1, one)) {
+    if (!ffglhost::createHostFramebuffer(world->target, TargetSize, TargetSize) ||
+        !ffglhost::createInputTexture(world->inputs[0], 16, 16, square.data()) ||
+        !ffglhost::createInputTexture(world->inputs[1], 24, 8, big.data(), 32, 32) ||
+        !ffglhost::createInputTexture(world->inputs[2], 1, 1, one)) {
         std::fprintf(stderr, "fuzz host: cannot create the host's GL objects\n");
         std::abort();
     }
@@ -69,10 +69,10 @@ uint32_t inputTexture(int index) {
     return world->inputs[index % InputCount].texture;
 }
 
-host::HostGlState bindTarget(int32_t x, int32_t y, int32_t width, int32_t height) {
+ffglhost::HostGlState bindTarget(int32_t x, int32_t y, int32_t width, int32_t height) {
     glBindFramebuffer(GL_FRAMEBUFFER, world->target.framebuffer);
     glViewport(x, y, width, height);
-    return host::captureHostGlState();
+    return ffglhost::captureHostGlState();
 }
 
 void expectNoGlError(FFUInt32 code) {
@@ -84,8 +84,8 @@ void expectNoGlError(FFUInt32 code) {
     }
 }
 
-void expectPromisedState(FFUInt32 code, const host::HostGlState& before) {
-    const std::vector<std::string> problems = host::checkGlStateAfterCall(before);
+void expectPromisedState(FFUInt32 code, const ffglhost::HostGlState& before) {
+    const std::vector<std::string> problems = ffglhost::checkGlStateAfterCall(before);
     if (!problems.empty()) fault(code, problems.front().c_str());
 }
 

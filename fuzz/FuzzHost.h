@@ -22,12 +22,12 @@ uint32_t targetFramebuffer();
 uint32_t inputTexture(int index);
 
 // Binds the host framebuffer with the given viewport, as a host does before code 17.
-host::HostGlState bindTarget(int32_t x, int32_t y, int32_t width, int32_t height);
+ffglhost::HostGlState bindTarget(int32_t x, int32_t y, int32_t width, int32_t height);
 
 // No GL error may be left for the host after any call.
 void expectNoGlError(FFUInt32 code);
 // The state the framework promises after a frame into the host's own framebuffer.
-void expectPromisedState(FFUInt32 code, const host::HostGlState& before);
+void expectPromisedState(FFUInt32 code, const ffglhost::HostGlState& before);
 // Codes the entry does not know, and instance codes called without an instance, answer FF_FAIL.
 void expectFailure(FFUInt32 code, FFMixed answer);
 // A text the plugin hands out must be readable up to its terminator.

@@ -119,7 +119,7 @@ FFMixed frame(ByteReader& in, FFInstanceID id, Session& session) {
     const bool ownTarget = fbo < 2;
     record.HostFBO = ownTarget ? targetFramebuffer() : fbo == 2 ? 0 : in.u32();
 
-    const host::HostGlState before = bindTarget(x, y, width, height);
+    const ffglhost::HostGlState before = bindTarget(x, y, width, height);
     const FFMixed answer =
         plugMain(FF_PROCESS_OPENGL, mixedPointer((shape & 0x01) != 0 ? nullptr : &record), id);
     ++session.frames;

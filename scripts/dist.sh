@@ -11,31 +11,23 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 scripts/install-deps.sh windows
-jobs=$(nproc)
+. scripts/plugin-builds.sh
 win="$root/build-win"
 lin="$root/build-windows-linux"
-common=(-DVEXLO_BUILD_TESTS=OFF -DVEXLO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Release)
-
-cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" "${common[@]}" >/dev/null
-cmake --build "$win" -j"$jobs" --target VexloEmberplate
-cmake -S . -B "$lin" "${common[@]}" >/dev/null
-cmake --build "$lin" -j"$jobs" --target VexloEmberplate
+build_release "$win" VexloEmberplate -- -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake"
+build_release "$lin" VexloEmberplate
 
 dist="$root/dist"
 rm -rf "$dist"
 mkdir -p "$dist/linux-x86_64" "$dist/windows-x64"
-strip --strip-unneeded -o "$dist/linux-x86_64/VexloEmberplate.so" "$lin/effects/emberplate/VexloEmberplate.so"
-x86_64-w64-mingw32-strip --strip-unneeded -o "$dist/windows-x64/VexloEmberplate.dll" "$win/effects/emberplate/VexloEmberplate.dll"
+strip --strip-unneeded -o "$dist/linux-x86_64/VexloEmberplate.so" "$(built_file "$lin" VexloEmberplate.so)"
+x86_64-w64-mingw32-strip --strip-unneeded -o "$dist/windows-x64/VexloEmberplate.dll" \
+    "$(built_file "$win" VexloEmberplate.dll)"
 
 # Stripping must leave the two entry points a host looks up.
-soExports=$(nm -D --defined-only "$dist/linux-x86_64/VexloEmberplate.so" | awk '{print $3}' |
-    LC_ALL=C sort | tr '\n' ' ')
-dllExports=$(x86_64-w64-mingw32-objdump -p "$dist/windows-x64/VexloEmberplate.dll" |
-    sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' |
-    LC_ALL=C sort | tr '\n' ' ')
-for exports in "$soExports" "$dllExports"; do
-    if [ "$exports" != "SetLogCallback plugMain " ]; then
-        echo "dist: a plugin exports '$exports' instead of plugMain and SetLogCallback" >&2
+for plugin in "$dist/linux-x86_64/VexloEmberplate.so" "$dist/windows-x64/VexloEmberplate.dll"; do
+    if ! exports_only_entry_points "$plugin"; then
+        echo "dist: $plugin exports '$(exported_names "$plugin")' instead of plugMain and SetLogCallback" >&2
         exit 1
     fi
 done

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 scripts/install-deps.sh windows
-jobs=$(nproc)
+. scripts/plugin-builds.sh
 win="$root/build-win"
 # The Linux reference build: scripts/test.sh passes its own build directory so nothing is built twice.
 lin=${VEXLO_LINUX_BUILD:-"$root/build-windows-linux"}
@@ -27,27 +27,23 @@ fail() {
 }
 
 started=$SECONDS
-common=(-DVEXLO_BUILD_TESTS=OFF -DVEXLO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Release)
 echo "== cross-build for Windows x64: $win"
-# The tests' folder gives only the clock check there: the cross build has no GoogleTest.
-cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" "${common[@]}" \
-    -DVEXLO_BUILD_TESTS=ON -DVEXLO_CLOCK_CHECK_ONLY=ON >/dev/null
-cmake --build "$win" -j"$jobs" --target VexloEmberplate ffgl-hostcheck clock_check clock_probe_windows \
-    clock_probe_windows_raw
+# The tests' folder gives only the clock check there: the cross build has no GoogleTest. Later
+# settings on the command line win over the release defaults.
+build_release "$win" VexloEmberplate ffgl-hostcheck clock_check clock_probe_windows clock_probe_windows_raw -- \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" -DVEXLO_BUILD_TESTS=ON -DVEXLO_CLOCK_CHECK_ONLY=ON
 echo "== Linux build of the same plugin and host, for the reference frames: $lin"
-[ -f "$lin/CMakeCache.txt" ] || cmake -S . -B "$lin" "${common[@]}" >/dev/null
-cmake --build "$lin" -j"$jobs" --target VexloEmberplate ffgl-hostcheck
-dll="$win/effects/emberplate/VexloEmberplate.dll"
-exe="$win/tools/hostcheck/ffgl-hostcheck.exe"
-so="$lin/effects/emberplate/VexloEmberplate.so"
-check="$lin/tools/hostcheck/ffgl-hostcheck"
+build_release "$lin" VexloEmberplate ffgl-hostcheck
+dll=$(built_file "$win" VexloEmberplate.dll)
+exe=$(built_file "$win" ffgl-hostcheck.exe)
+so=$(built_file "$lin" VexloEmberplate.so)
+check=$(built_file "$lin" ffgl-hostcheck)
 echo "   builds took $((SECONDS - started)) s"
 
 echo "== export and import tables"
 objdump=x86_64-w64-mingw32-objdump
-exports=$("$objdump" -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
-    sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | LC_ALL=C sort | tr '\n' ' ')
-[ "$exports" = "SetLogCallback plugMain " ] || fail "the DLL exports '$exports', not exactly plugMain and SetLogCallback"
+exports=$(exported_names "$dll")
+exports_only_entry_points "$dll" || fail "the DLL exports '$exports', not exactly plugMain and SetLogCallback"
 
 # imports FILE ALLOWED-REGEX: every DLL the file imports must be one of the allowed system DLLs.
 imports() {

@@ -34,7 +34,7 @@ protected:
     std::vector<uint8_t> render(const std::vector<double>& times) {
         constexpr uint32_t width = 48;
         constexpr uint32_t height = 32;
-        host::HostInstance* instance = instantiate(width, height);
+        ffglhost::HostInstance* instance = instantiate(width, height);
         EXPECT_NE(instance, nullptr);
         if (instance == nullptr) {
             return {};
@@ -44,18 +44,18 @@ protected:
         for (size_t i = 0; i < width * height / 4; ++i) {
             std::fill_n(texels.begin() + i * 4, 4, uint8_t(255));
         }
-        host::InputTexture input;
-        EXPECT_TRUE(host::createInputTexture(input, width, height, texels.data()));
+        ffglhost::InputTexture input;
+        EXPECT_TRUE(ffglhost::createInputTexture(input, width, height, texels.data()));
         keep(input);
-        host::HostFramebuffer target;
-        EXPECT_TRUE(host::createHostFramebuffer(target, width, height));
+        ffglhost::HostFramebuffer target;
+        EXPECT_TRUE(ffglhost::createHostFramebuffer(target, width, height));
         keep(target);
         for (const double t : times) {
             EXPECT_TRUE(PluginClock::setSeconds(t));
             EXPECT_EQ(instance->setTime(t), FF_SUCCESS);
             EXPECT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
         }
-        return host::readPixelsRgba8(target.framebuffer, 0, 0, width, height);
+        return ffglhost::readPixelsRgba8(target.framebuffer, 0, 0, width, height);
     }
 
     PluginClock clock;

@@ -7,19 +7,9 @@
 
 namespace emberplate::test {
 
-std::unique_ptr<host::GlContext> EmberplateTest::context;
-std::string EmberplateTest::contextError;
-ffglhost::PluginLibrary EmberplateTest::library;
-
 Rgba Image::at(int32_t x, int32_t y) const {
     const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
     return {pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f, pixels[i + 3] / 255.0f};
-}
-
-uint32_t hostIndex(Row row) {
-    if (row <= ColorA) return static_cast<uint32_t>(row);
-    if (row == ColorB) return 17;
-    return static_cast<uint32_t>(row) + 6;
 }
 
 std::array<float, 2> GridGeometry::inCell(int32_t x, int32_t y) const {
@@ -58,30 +48,15 @@ Rgba modelPixel(float heat, const Look& look, float fx, float fy, float cell) {
     return {outc[0] * a, outc[1] * a, outc[2] * a, a};
 }
 
-void EmberplateTest::SetUpTestSuite() {
-    context = host::createGlContext(contextError);
-    if (!context) return;
-    if (!library.load(EMBERPLATE_PATH)) {
-        contextError = library.error();
+void EmberplateTest::SetUp() {
+    PluginTest::SetUp();
+    if (HasFatalFailure()) {
         return;
     }
-    library.initialise();
-    // Any range query switches Float parameters to real units for the whole process.
-    RangeStruct range{};
-    library.range(hostIndex(CellSize), range);
-}
-
-void EmberplateTest::TearDownTestSuite() {
-    if (library.loaded()) {
-        library.deinitialise();
-        library.unload();
+    load(EMBERPLATE_PATH, ffglhost::Units::Real);
+    if (HasFatalFailure()) {
+        return;
     }
-    context.reset();
-}
-
-void EmberplateTest::SetUp() {
-    ASSERT_TRUE(context && library.loaded()) << contextError;
-    ASSERT_TRUE(context->makeCurrent());
     useViewport(64, 64);
     ASSERT_TRUE(instance.create(64, 64));
 }
@@ -91,8 +66,26 @@ void EmberplateTest::TearDown() {
         EXPECT_EQ(instance.destroy(), FF_SUCCESS);
     }
     EXPECT_EQ(instance.stateProblem(), "");
-    host::releaseInputTexture(input);
-    host::releaseHostFramebuffer(output);
+    ffglhost::releaseInputTexture(input);
+    ffglhost::releaseHostFramebuffer(output);
+    PluginTest::TearDown();
+}
+
+FFUInt32 EmberplateTest::hostIndex(Row row) const {
+    return parameter(emberplate::params[row].name);
+}
+
+std::function<Rgba(int32_t, int32_t)> modelImage(const GridGeometry& grid, float heat, const Look& look,
+                                                 int32_t originX, int32_t originY) {
+    return [grid, heat, look, originX, originY](int32_t x, int32_t y) {
+        const std::array<float, 2> f = grid.inCell(x + originX, y + originY);
+        return modelPixel(heat, look, f[0], f[1], grid.cell);
+    };
+}
+
+void EmberplateTest::restart() {
+    ASSERT_EQ(instance.destroy(), FF_SUCCESS);
+    ASSERT_TRUE(instance.create(64, 64));
 }
 
 void EmberplateTest::usePlainCells() {
@@ -119,7 +112,7 @@ void EmberplateTest::trigger(Row row) {
 }
 
 void EmberplateTest::useViewport(int32_t width, int32_t height) {
-    ASSERT_TRUE(host::createHostFramebuffer(output, width, height));
+    ASSERT_TRUE(ffglhost::createHostFramebuffer(output, width, height));
 }
 
 void EmberplateTest::useInput(int32_t width, int32_t height,
@@ -135,8 +128,8 @@ void EmberplateTest::useInput(int32_t width, int32_t height,
             t[3] = 255;
         }
     }
-    ASSERT_TRUE(host::createInputTexture(input, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                                         texels.data()));
+    ASSERT_TRUE(ffglhost::createInputTexture(input, static_cast<uint32_t>(width),
+                                             static_cast<uint32_t>(height), texels.data()));
 }
 
 void EmberplateTest::useUniformInput(const model::Rgb& colour) {
@@ -146,7 +139,7 @@ void EmberplateTest::useUniformInput(const model::Rgb& colour) {
 void EmberplateTest::sendSpectrum(float lowBins) {
     std::vector<float> bins(2048, 0.0f);
     for (size_t i = 1; i < 12; ++i) bins[i] = lowBins;
-    ASSERT_EQ(instance.setElements(AudioFftIndex, bins.data(), bins.size()), FF_SUCCESS);
+    ASSERT_EQ(instance.setElements(parameter("Audio FFT"), bins.data(), bins.size()), FF_SUCCESS);
 }
 
 Image EmberplateTest::frame() {
@@ -163,7 +156,7 @@ Image EmberplateTest::readOutput() const {
     Image image;
     image.width = output.width;
     image.height = output.height;
-    image.pixels = host::readPixelsRgba8(output.framebuffer, 0, 0, output.width, output.height);
+    image.pixels = ffglhost::readPixelsRgba8(output.framebuffer, 0, 0, output.width, output.height);
     return image;
 }
 

@@ -1,6 +1,7 @@
 // Drives the built Emberplate plugin through plugMain on a headless GL context and reads its output
-// back. Parameters are set by table row in their own units: the suite asks for one parameter range
-// (code 41) when it starts, which switches every Float parameter of this process to real units.
+// back. Parameters are set by table row in their own units: the session asks every range (code 41)
+// when it opens the plugin, which switches every Float parameter of this process to real units, and
+// finds each row's host parameter by the row's name.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,10 +14,9 @@
 #include <vector>
 
 #include "EmberplateParams.h"
-#include "GlContext.h"
 #include "HostGl.h"
 #include "HostInstance.h"
-#include "PluginLibrary.h"
+#include "PluginTest.h"
 #include "ThermalModel.h"
 
 namespace emberplate::test {
@@ -30,10 +30,6 @@ struct Image {
 
     Rgba at(int32_t x, int32_t y) const;
 };
-
-// Host parameter index of a table row (the two colours take four host parameters each).
-uint32_t hostIndex(Row row);
-constexpr uint32_t AudioFftIndex = 33;
 
 // Where a cell of the grid lies in the viewport, computed as the effect lays it out.
 struct GridGeometry {
@@ -59,11 +55,13 @@ struct Look {
     bool transparentCold = false;
 };
 Rgba modelPixel(float heat, const Look& look, float fx, float fy, float cell);
+// The model's picture of a uniformly heated grid, for expectImage: pixel (x, y) of the image read
+// back from (originX, originY) of the viewport.
+std::function<Rgba(int32_t, int32_t)> modelImage(const GridGeometry& grid, float heat, const Look& look,
+                                                 int32_t originX = 0, int32_t originY = 0);
 
-class EmberplateTest : public ::testing::Test {
+class EmberplateTest : public vexlo::test::PluginTest {
 protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
@@ -72,6 +70,8 @@ public:
     // Plain cells: Brightness heat with Low 0, High 1 and Gain 1 (heat = smoothstep of the luma), the
     // Mono palette (the pixel is the heat), no marks, no dots, no rise, spread or wobble.
     void usePlainCells();
+    // A new 64 x 64 instance in place of the current one: its field and clock start again.
+    void restart();
     void set(Row row, float value);
     void trigger(Row row);
     // Replaces the output framebuffer (the viewport the next frames get).
@@ -89,15 +89,13 @@ public:
     GridGeometry geometry(float cellSize) const;
     // Mono heat of cell (i, j) as drawn: its centre pixel's red channel.
     float cellHeat(const Image& image, const GridGeometry& grid, int32_t i, int32_t j) const;
+    // The host parameter of a table row (a colour's: its hue), found by the row's name.
+    FFUInt32 hostIndex(Row row) const;
 
 protected:
-    static std::unique_ptr<host::GlContext> context;
-    static std::string contextError;
-    static ffglhost::PluginLibrary library;
-
-    host::HostInstance instance{library};
-    host::HostFramebuffer output;
-    host::InputTexture input;
+    ffglhost::HostInstance instance{library};
+    ffglhost::HostFramebuffer output;
+    ffglhost::InputTexture input;
 };
 
 // Compares every pixel with expected(x, y) within tol (in 0..255 steps) and reports the first misses.

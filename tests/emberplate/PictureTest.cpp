@@ -46,22 +46,10 @@ TEST_F(PictureTest, CellEdgesFallWhereTheGridPutsThem) {
 
         const Look look{model::Mono, model::Square, 0.5f};
         const std::array<int32_t, 2> mid = grid.centrePixel(grid.cellsX / 2, grid.cellsY / 2);
-        Image row{c.width, 1, host::readPixelsRgba8(output.framebuffer, 0, mid[1], c.width, 1)};
-        expectImage(
-            row,
-            [&](int32_t x, int32_t) {
-                const std::array<float, 2> f = grid.inCell(x, mid[1]);
-                return modelPixel(1.0f, look, f[0], f[1], grid.cell);
-            },
-            3.0f);
-        Image column{1, c.height, host::readPixelsRgba8(output.framebuffer, mid[0], 0, 1, c.height)};
-        expectImage(
-            column,
-            [&](int32_t, int32_t y) {
-                const std::array<float, 2> f = grid.inCell(mid[0], y);
-                return modelPixel(1.0f, look, f[0], f[1], grid.cell);
-            },
-            3.0f);
+        Image row{c.width, 1, ffglhost::readPixelsRgba8(output.framebuffer, 0, mid[1], c.width, 1)};
+        expectImage(row, modelImage(grid, 1.0f, look, 0, mid[1]), 3.0f);
+        Image column{1, c.height, ffglhost::readPixelsRgba8(output.framebuffer, mid[0], 0, 1, c.height)};
+        expectImage(column, modelImage(grid, 1.0f, look, mid[0], 0), 3.0f);
     }
 }
 
@@ -115,8 +103,7 @@ TEST_F(PictureTest, CellCentreShowsThePaletteColourOfThePicturesHeat) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // A fresh instance: its first frame is a reset frame with a cleared field.
-        ASSERT_EQ(instance.destroy(), FF_SUCCESS);
-        ASSERT_TRUE(instance.create(64, 64));
+        ASSERT_NO_FATAL_FAILURE(restart());
         usePlainCells();
         set(HeatFrom, static_cast<float>(c.mode));
         set(Palette, static_cast<float>(c.palette));
@@ -172,13 +159,7 @@ TEST_F(PictureTest, ShapesAndGapsCoverTheirCells) {
         const Image image = frame();
         const GridGeometry grid = geometry(16.0f);
         const Look look{model::Mono, c.shape, c.gap};
-        expectImage(
-            image,
-            [&](int32_t x, int32_t y) {
-                const std::array<float, 2> f = grid.inCell(x, y);
-                return modelPixel(1.0f, look, f[0], f[1], grid.cell);
-            },
-            3.0f);
+        expectImage(image, modelImage(grid, 1.0f, look), 3.0f);
     }
 }
 
@@ -215,10 +196,7 @@ TEST_F(PictureTest, MarksOnlyOnHotCellsOfAtLeastFivePixels) {
         // Without marks every pixel is the heat's grey, darker only where a pixel straddles two cells;
         // ink darkens well below that.
         const Look plain{model::Mono, model::Square, 0.0f};
-        auto unmarked = [&](int32_t x, int32_t y) {
-            const std::array<float, 2> f = grid.inCell(x, y);
-            return modelPixel(heat, plain, f[0], f[1], grid.cell);
-        };
+        const auto unmarked = modelImage(grid, heat, plain);
         int inkedCells = 0;
         for (int32_t j = 0; j < grid.cellsY; ++j) {
             for (int32_t i = 0; i < grid.cellsX; ++i) {
@@ -271,13 +249,7 @@ TEST_F(PictureTest, DotsAndTransparentCold) {
         const GridGeometry grid = geometry(16.0f);
         const float heat = model::cellHeat(model::Brightness, c.colour, 1.0f, 0.0f, 1.0f);
         Look look{model::Mono, model::Square, c.gap, c.dots, 0.1f, c.transparentCold};
-        expectImage(
-            image,
-            [&](int32_t x, int32_t y) {
-                const std::array<float, 2> f = grid.inCell(x, y);
-                return modelPixel(heat, look, f[0], f[1], grid.cell);
-            },
-            3.0f);
+        expectImage(image, modelImage(grid, heat, look), 3.0f);
     }
 }
 
@@ -304,8 +276,7 @@ TEST_F(PictureTest, SourceMixAndOpacity) {
     const Image cellsOnly = frame();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(instance.destroy(), FF_SUCCESS);
-        ASSERT_TRUE(instance.create(64, 64));
+        ASSERT_NO_FATAL_FAILURE(restart());
         usePlainCells();
         set(CellSize, 16.0f);
         set(Palette, model::Thermal);

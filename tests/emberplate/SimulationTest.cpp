@@ -59,8 +59,7 @@ TEST_F(SimulationTest, HeatRisesIntoTheColdCellsAboveAHotPicture) {
     useInput(64, 64, [](int32_t, int32_t y) { return y < 32 ? White : Black; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(instance.destroy(), FF_SUCCESS);
-        ASSERT_TRUE(instance.create(64, 64));
+        ASSERT_NO_FATAL_FAILURE(restart());
         usePlainCells();
         set(CellSize, 8.0f);
         set(Decay, 0.0f);
@@ -94,8 +93,7 @@ TEST_F(SimulationTest, HeatDecaysByTheKeepFactorOnceThePictureGoesCold) {
     const float decays[] = {0.0f, 0.5f, 1.0f};
     for (float decay : decays) {
         SCOPED_TRACE(decay);
-        ASSERT_EQ(instance.destroy(), FF_SUCCESS);
-        ASSERT_TRUE(instance.create(64, 64));
+        ASSERT_NO_FATAL_FAILURE(restart());
         usePlainCells();
         set(CellSize, 8.0f);
         set(Decay, decay);
@@ -134,8 +132,7 @@ TEST_F(SimulationTest, ResetDropsTheOldField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(instance.destroy(), FF_SUCCESS);
-        ASSERT_TRUE(instance.create(64, 64));
+        ASSERT_NO_FATAL_FAILURE(restart());
         useViewport(64, 64);
         usePlainCells();
         set(CellSize, 8.0f);
@@ -177,8 +174,7 @@ TEST_F(SimulationTest, AudioHeatRaisesTheHeatAndFallsWithItsEnvelope) {
     const float base = model::cellHeat(model::Brightness, grey, 1.0f, 0.0f, 1.0f);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(instance.destroy(), FF_SUCCESS);
-        ASSERT_TRUE(instance.create(64, 64));
+        ASSERT_NO_FATAL_FAILURE(restart());
         usePlainCells();
         set(CellSize, 8.0f);
         set(Decay, 1.0f);
@@ -209,8 +205,7 @@ TEST_F(SimulationTest, FrameWithoutInputIsRefusedAndChangesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(instance.destroy(), FF_SUCCESS);
-        ASSERT_TRUE(instance.create(64, 64));
+        ASSERT_NO_FATAL_FAILURE(restart());
         usePlainCells();
         set(CellSize, 8.0f);
         heatUp();

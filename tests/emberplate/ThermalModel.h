@@ -1,14 +1,15 @@
 // A plain CPU model of what the effect computes for one cell, for tests to predict pixels: the heat a
-// colour makes in each mode, the levels, the palettes and the cell shapes.
+// colour makes in each mode, the levels, the palettes (their stops read from the shader) and the
+// cell shapes.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-namespace emberplate::model {
+#include "PaletteStops.h"
 
-using Rgb = std::array<float, 3>;
+namespace emberplate::model {
 
 inline float clamp01(float v) {
     return std::min(std::max(v, 0.0f), 1.0f);
@@ -71,10 +72,11 @@ inline float cellHeat(int mode, const Rgb& c, float gain, float low, float high,
     return smoothstep(low, std::max(high, low + 0.001f), h) * (1.0f + boost);
 }
 
-inline Rgb ramp(float h, const Rgb (&s)[6]) {
+inline Rgb ramp(float h, Ramp r) {
+    const RampStops& s = rampStops(r);
     const float x = clamp01(h) * 5.0f;
     Rgb c = s[0];
-    for (int k = 1; k < 6; ++k) c = mix(c, s[k], clamp01(x - static_cast<float>(k - 1)));
+    for (int k = 1; k < StopsPerRamp; ++k) c = mix(c, s[k], clamp01(x - static_cast<float>(k - 1)));
     return c;
 }
 
@@ -93,18 +95,6 @@ enum Pal { Thermal, Iron, Rainbow, Arctic, Toxic, NightVision, Mono, Custom };
 
 inline Rgb paletteColor(int p, float h, float shift = 0.0f, float phase = 0.0f, const Rgb& colA = {},
                         const Rgb& colB = {}) {
-    static const Rgb thermalLow[6] = {{0.015f, 0.015f, 0.05f}, {0.03f, 0.07f, 0.42f}, {0.06f, 0.2f, 0.85f},
-                                      {0.1f, 0.8f, 0.95f},     {0.35f, 0.95f, 0.3f},  {1.0f, 0.8f, 0.1f}};
-    static const Rgb thermalHigh[6] = {{1.0f, 0.8f, 0.1f},  {1.0f, 0.4f, 0.1f},   {0.98f, 0.22f, 0.35f},
-                                       {1.0f, 0.25f, 0.8f}, {1.0f, 0.45f, 0.95f}, {1.0f, 0.8f, 1.0f}};
-    static const Rgb iron[6] = {{0.0f, 0.0f, 0.04f},  {0.25f, 0.0f, 0.5f}, {0.75f, 0.1f, 0.45f},
-                                {1.0f, 0.45f, 0.05f}, {1.0f, 0.85f, 0.2f}, {1.0f, 1.0f, 0.95f}};
-    static const Rgb arctic[6] = {{0.0f, 0.01f, 0.05f}, {0.0f, 0.1f, 0.4f},   {0.0f, 0.4f, 0.8f},
-                                  {0.2f, 0.8f, 1.0f},   {0.75f, 0.95f, 1.0f}, {1.0f, 1.0f, 1.0f}};
-    static const Rgb toxic[6] = {{0.0f, 0.03f, 0.0f}, {0.0f, 0.25f, 0.1f}, {0.1f, 0.7f, 0.1f},
-                                 {0.6f, 1.0f, 0.0f},  {1.0f, 1.0f, 0.2f},  {1.0f, 0.3f, 0.9f}};
-    static const Rgb night[6] = {{0.0f, 0.02f, 0.0f}, {0.0f, 0.2f, 0.02f}, {0.05f, 0.5f, 0.08f},
-                                 {0.2f, 0.85f, 0.2f}, {0.6f, 1.0f, 0.55f}, {0.9f, 1.0f, 0.9f}};
     if (phase != 0.0f && h > 0.02f) {
         const float x = h * 0.999f + phase;
         h = x - std::floor(x);
@@ -112,19 +102,19 @@ inline Rgb paletteColor(int p, float h, float shift = 0.0f, float phase = 0.0f, 
     h = clamp01(h + shift * 0.5f * (h >= 0.02f ? 1.0f : 0.0f));
     switch (p) {
         case Thermal:
-            return h >= 0.55f ? ramp((h - 0.55f) / 0.45f, thermalHigh)
-                              : ramp(std::min(h / 0.55f, 1.0f), thermalLow);
+            return h >= 0.55f ? ramp((h - 0.55f) / 0.45f, ThermalHigh)
+                              : ramp(std::min(h / 0.55f, 1.0f), ThermalLow);
         case Iron:
-            return ramp(h, iron);
+            return ramp(h, IronRamp);
         case Rainbow:
             return h < 0.03f ? Rgb{0.02f, 0.02f, 0.02f}
                              : hsv2rgb(0.72f * (1.0f - h), 0.95f, 0.35f + 0.65f * h);
         case Arctic:
-            return ramp(h, arctic);
+            return ramp(h, ArcticRamp);
         case Toxic:
-            return ramp(h, toxic);
+            return ramp(h, ToxicRamp);
         case NightVision:
-            return ramp(h, night);
+            return ramp(h, NightRamp);
         case Mono:
             return {h, h, h};
         default:

@@ -53,9 +53,9 @@ long allocationsOverFrames(const ffglhost::PluginLibrary& library, FFInstanceID 
 class FrameAllocations : public FramesTest {
 protected:
     // Draws two warm-up frames (the first builds everything), then counts over the measured frames.
-    long measure(host::HostInstance& instance, const host::InputTexture& input, int32_t width,
+    long measure(ffglhost::HostInstance& instance, const ffglhost::InputTexture& input, int32_t width,
                  int32_t height) {
-        const host::HostFramebuffer& target = framebuffer(width, height, {0, 0, 0, 255});
+        const ffglhost::HostFramebuffer& target = framebuffer(width, height, {0, 0, 0, 255});
         for (int frame = 0; frame < 2; ++frame) EXPECT_EQ(instance.processFrame(&input, target), FF_SUCCESS);
         FFGLTextureStruct texture{input.width, input.height, input.hardwareWidth, input.hardwareHeight,
                                   input.texture};
@@ -83,14 +83,14 @@ TEST_F(FrameAllocations, CounterSeesAllocationsInsideThePlugin) {
 
 TEST_F(FrameAllocations, ProbeFramesAllocateNothing) {
     load(FRAME_PROBE_PATH);
-    const host::InputTexture& input = patternInput(32, 32);
+    const ffglhost::InputTexture& input = patternInput(32, 32);
     const struct {
         const char* name;
         float mode;
     } cases[] = {{"effect renders", 0.0f}, {"pass-through after a failed build", float(probe::BuildFails)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        host::HostInstance* instance = instantiate(32, 32);
+        ffglhost::HostInstance* instance = instantiate(32, 32);
         ASSERT_NE(instance, nullptr);
         ASSERT_EQ(instance->setFloat(probe::Mode, c.mode), FF_SUCCESS);
         EXPECT_EQ(measure(*instance, input, 32, 32), 0);
@@ -99,8 +99,8 @@ TEST_F(FrameAllocations, ProbeFramesAllocateNothing) {
 
 TEST_F(FrameAllocations, RealPluginFramesAllocateNothing) {
     load(EMBERPLATE_PATH);
-    const host::InputTexture& input = patternInput(64, 48);
-    host::HostInstance* instance = instantiate(64, 48);
+    const ffglhost::InputTexture& input = patternInput(64, 48);
+    ffglhost::HostInstance* instance = instantiate(64, 48);
     ASSERT_NE(instance, nullptr);
     // A spectrum from the host, so the audio analysis runs in every measured frame.
     std::vector<float> spectrum(2048);

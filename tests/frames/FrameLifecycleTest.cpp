@@ -17,9 +17,9 @@ namespace {
 using namespace probe;
 using ProbeMode = probe::ModeValue;
 
-constexpr host::Rgba8 green = {0, 255, 0, 255};
-constexpr host::Rgba8 blue = {0, 0, 255, 255};
-constexpr host::Rgba8 transparent = {0, 0, 0, 0};
+constexpr ffglhost::Rgba8 green = {0, 255, 0, 255};
+constexpr ffglhost::Rgba8 blue = {0, 0, 255, 255};
+constexpr ffglhost::Rgba8 transparent = {0, 0, 0, 0};
 
 class ProbeFrames : public FramesTest {
 protected:
@@ -31,8 +31,8 @@ protected:
 
     // A fresh probe with the given mode, set before its first frame as a host restoring a saved
     // composition would.
-    host::HostInstance* probe(ProbeMode mode = Draw) {
-        host::HostInstance* instance = instantiate();
+    ffglhost::HostInstance* probe(ProbeMode mode = Draw) {
+        ffglhost::HostInstance* instance = instantiate();
         if (instance != nullptr) {
             EXPECT_EQ(instance->setFloat(Mode, float(mode)), FF_SUCCESS);
         }
@@ -40,16 +40,16 @@ protected:
     }
 };
 
-int counter(const host::HostInstance& instance, probe::Row param) {
+int counter(const ffglhost::HostInstance& instance, probe::Row param) {
     const std::string text = instance.display(param);
     return text.empty() ? -1 : std::stoi(text);
 }
 
 TEST_F(ProbeFrames, RefusedRecordsTouchNeitherClockNorState) {
-    host::HostInstance* instance = probe();
+    ffglhost::HostInstance* instance = probe();
     ASSERT_NE(instance, nullptr);
-    const host::InputTexture& input = patternInput(16, 16);
-    const host::HostFramebuffer& target = framebuffer(16, 16, green);
+    const ffglhost::InputTexture& input = patternInput(16, 16);
+    const ffglhost::HostFramebuffer& target = framebuffer(16, 16, green);
     ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
     ASSERT_EQ(counter(*instance, FrameIndex), 0);
     const std::vector<uint8_t> drawn = pixels(target);
@@ -90,14 +90,14 @@ TEST_F(ProbeFrames, RefusedRecordsTouchNeitherClockNorState) {
 }
 
 TEST_F(ProbeFrames, EmptyViewportFailsButTheStateIsStillReset) {
-    host::HostInstance* instance = probe();
+    ffglhost::HostInstance* instance = probe();
     ASSERT_NE(instance, nullptr);
-    const host::InputTexture& input = patternInput(16, 16);
-    const host::HostFramebuffer& target = framebuffer(16, 16, green);
+    const ffglhost::InputTexture& input = patternInput(16, 16);
+    const ffglhost::HostFramebuffer& target = framebuffer(16, 16, green);
     ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
     const std::vector<uint8_t> drawn = pixels(target);
 
-    host::OddGlState odd;
+    ffglhost::OddGlState odd;
     ASSERT_TRUE(odd.create());
     FFGLTextureStruct texture{16, 16, 16, 16, input.texture};
     FFGLTextureStruct* textures[1] = {&texture};
@@ -123,20 +123,20 @@ TEST_F(ProbeFrames, EmptyViewportFailsButTheStateIsStillReset) {
 }
 
 TEST_F(ProbeFrames, EffectWithoutInputIsRefused) {
-    host::HostInstance* instance = probe();
+    ffglhost::HostInstance* instance = probe();
     ASSERT_NE(instance, nullptr);
-    const host::HostFramebuffer& target = framebuffer(16, 16, green);
+    const ffglhost::HostFramebuffer& target = framebuffer(16, 16, green);
     EXPECT_EQ(instance->processFrame(nullptr, target), FF_FAIL);
     EXPECT_TRUE(allPixelsAre(pixels(target), green));
     EXPECT_EQ(counter(*instance, Builds), 0);
 }
 
 TEST_F(ProbeFrames, HostGetsThePromisedStateBackWhateverItLeftBefore) {
-    host::HostInstance* instance = probe();
+    ffglhost::HostInstance* instance = probe();
     ASSERT_NE(instance, nullptr);
-    const host::InputTexture& input = patternInput(16, 16);
-    const host::HostFramebuffer& target = framebuffer(16, 16, green);
-    host::OddGlState odd;
+    const ffglhost::InputTexture& input = patternInput(16, 16);
+    const ffglhost::HostFramebuffer& target = framebuffer(16, 16, green);
+    ffglhost::OddGlState odd;
     ASSERT_TRUE(odd.create());
 
     FFGLTextureStruct texture{16, 16, 16, 16, input.texture};
@@ -167,15 +167,15 @@ TEST_F(ProbeFrames, HostGetsThePromisedStateBackWhateverItLeftBefore) {
 TEST_F(ProbeFrames, OnlyTheUsedPartOfAnOversizedInputIsSampled) {
     // 1280 x 4 used texels of green in a 2048 x 8 texture filled with magenta elsewhere. Four rows
     // of output sample the four used rows at their centres, so filtering mixes in no magenta.
-    const host::InputTexture& input = solidInput(1280, 4, green, 2048, 8);
-    const host::HostFramebuffer& target = framebuffer(64, 4, transparent);
+    const ffglhost::InputTexture& input = solidInput(1280, 4, green, 2048, 8);
+    const ffglhost::HostFramebuffer& target = framebuffer(64, 4, transparent);
 
-    host::HostInstance* passThrough = probe(BuildFails);
+    ffglhost::HostInstance* passThrough = probe(BuildFails);
     ASSERT_NE(passThrough, nullptr);
     ASSERT_EQ(passThrough->processFrame(&input, target), FF_SUCCESS);
     EXPECT_TRUE(allPixelsAre(pixels(target), green));
 
-    host::HostInstance* drawing = probe(Draw);
+    ffglhost::HostInstance* drawing = probe(Draw);
     ASSERT_NE(drawing, nullptr);
     ASSERT_EQ(drawing->processFrame(&input, target), FF_SUCCESS);
     EXPECT_EQ(drawing->getFloat(MaxU), 0.625f);
@@ -198,13 +198,13 @@ TEST_F(ProbeFrames, FailedBuildShowsTheInputAndReleasesOnce) {
         const char* name;
         ProbeMode mode;
     } cases[] = {{"BuildGL answers false", BuildFails}, {"BuildGL throws", BuildThrows}};
-    const host::InputTexture& input = patternInput(16, 16);
+    const ffglhost::InputTexture& input = patternInput(16, 16);
     const std::vector<uint8_t> expected = patternPixels(16, 16);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        host::HostInstance* instance = probe(c.mode);
+        ffglhost::HostInstance* instance = probe(c.mode);
         ASSERT_NE(instance, nullptr);
-        const host::HostFramebuffer& target = framebuffer(16, 16, green);
+        const ffglhost::HostFramebuffer& target = framebuffer(16, 16, green);
         for (int frame = 0; frame < 3; ++frame) {
             ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
             EXPECT_TRUE(pixelsMatchScaled(pixels(target), expected, 1.0f, 0)) << "frame " << frame;
@@ -217,11 +217,11 @@ TEST_F(ProbeFrames, FailedBuildShowsTheInputAndReleasesOnce) {
 }
 
 TEST_F(ProbeFrames, ThrowingRenderCostsOnlyThatFrame) {
-    host::HostInstance* instance = probe();
+    ffglhost::HostInstance* instance = probe();
     ASSERT_NE(instance, nullptr);
     ASSERT_EQ(instance->setFloat(ThrowOnFrame, 2.0f), FF_SUCCESS);
-    const host::InputTexture& input = patternInput(16, 16);
-    const host::HostFramebuffer& target = framebuffer(16, 16, green);
+    const ffglhost::InputTexture& input = patternInput(16, 16);
+    const ffglhost::HostFramebuffer& target = framebuffer(16, 16, green);
     const std::vector<uint8_t> expected = patternPixels(16, 16);
 
     // The probe draws its input at half opacity; on its second frame it throws after drawing red
@@ -238,32 +238,32 @@ TEST_F(ProbeFrames, ThrowingRenderCostsOnlyThatFrame) {
 }
 
 TEST_F(ProbeFrames, ThrowingReleaseStillEndsTheInstanceCleanly) {
-    const host::InputTexture& input = patternInput(16, 16);
-    const host::HostFramebuffer& target = framebuffer(16, 16, green);
-    const host::GlObjectCounts before = host::countGlObjects();
-    host::HostInstance* instance = probe(ReleaseThrows);
+    const ffglhost::InputTexture& input = patternInput(16, 16);
+    const ffglhost::HostFramebuffer& target = framebuffer(16, 16, green);
+    const ffglhost::GlObjectCounts before = ffglhost::countGlObjects();
+    ffglhost::HostInstance* instance = probe(ReleaseThrows);
     ASSERT_NE(instance, nullptr);
     ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
     EXPECT_EQ(instance->destroy(), FF_SUCCESS);
     EXPECT_EQ(instance->stateProblem(), "");
 
-    host::HostInstance* next = probe();
+    ffglhost::HostInstance* next = probe();
     ASSERT_NE(next, nullptr);
     ASSERT_EQ(next->processFrame(&input, target), FF_SUCCESS);
     EXPECT_TRUE(pixelsMatchScaled(pixels(target), patternPixels(16, 16), 0.5f));
     EXPECT_EQ(next->destroy(), FF_SUCCESS);
 
     // The probe's texture went before it threw; the framework's program and vertex array after.
-    host::GlObjectCounts after = host::countGlObjects();
+    ffglhost::GlObjectCounts after = ffglhost::countGlObjects();
     EXPECT_TRUE(after == before) << "textures " << before.textures << " -> " << after.textures
                                  << ", programs " << before.programs << " -> " << after.programs;
 }
 
 TEST_F(ProbeFrames, FirstFrameRestartsAndHostDetailsLeaveFramesAlone) {
-    host::HostInstance* instance = probe();
+    ffglhost::HostInstance* instance = probe();
     ASSERT_NE(instance, nullptr);
-    const host::InputTexture& input = patternInput(16, 16);
-    const host::HostFramebuffer& target = framebuffer(16, 16, green);
+    const ffglhost::InputTexture& input = patternInput(16, 16);
+    const ffglhost::HostFramebuffer& target = framebuffer(16, 16, green);
     ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
     EXPECT_EQ(instance->getFloat(Restart), 1.0f);
     // Host time, tempo, host details, sample rate, connection and size reach the instance without
@@ -284,10 +284,10 @@ TEST_F(ProbeFrames, FirstFrameRestartsAndHostDetailsLeaveFramesAlone) {
 }
 
 TEST_F(ProbeFrames, HostSpectrumReachesTheEffect) {
-    host::HostInstance* instance = probe();
+    ffglhost::HostInstance* instance = probe();
     ASSERT_NE(instance, nullptr);
-    const host::InputTexture& input = patternInput(16, 16);
-    const host::HostFramebuffer& target = framebuffer(16, 16, green);
+    const ffglhost::InputTexture& input = patternInput(16, 16);
+    const ffglhost::HostFramebuffer& target = framebuffer(16, 16, green);
     ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
     EXPECT_EQ(instance->getFloat(AudioLow), 0.0f);
 
@@ -311,13 +311,13 @@ TEST_F(GeneratorFrames, RendersWithoutInputAndPassesThroughTransparentBlack) {
     const struct {
         const char* name;
         ProbeMode mode;
-        host::Rgba8 shown;
+        ffglhost::Rgba8 shown;
     } cases[] = {{"effect draws", Draw, blue}, {"build fails", BuildFails, transparent}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        host::HostInstance* instance = probe(c.mode);
+        ffglhost::HostInstance* instance = probe(c.mode);
         ASSERT_NE(instance, nullptr);
-        const host::HostFramebuffer& target = framebuffer(16, 16, green);
+        const ffglhost::HostFramebuffer& target = framebuffer(16, 16, green);
         ASSERT_EQ(instance->processFrame(nullptr, target), FF_SUCCESS);
         EXPECT_TRUE(allPixelsAre(pixels(target), c.shown));
         EXPECT_EQ(instance->stateProblem(), "");
@@ -346,12 +346,12 @@ protected:
     // the picture (a Reset before each), so frames do not depend on the wall-clock time between them
     // and two runs must agree pixel for pixel.
     std::vector<std::vector<uint8_t>> framesAfter(const std::function<void(GLuint hostFbo)>& hostState) {
-        host::HostInstance* instance = instantiate(32, 32);
+        ffglhost::HostInstance* instance = instantiate(32, 32);
         EXPECT_NE(instance, nullptr);
         if (instance == nullptr) return {};
         const FFUInt32 reset = parameterIndex("Reset");
-        const host::InputTexture& input = patternInput(32, 32);
-        const host::HostFramebuffer& target = framebuffer(32, 32, green);
+        const ffglhost::InputTexture& input = patternInput(32, 32);
+        const ffglhost::HostFramebuffer& target = framebuffer(32, 32, green);
         FFGLTextureStruct texture{32, 32, 32, 32, input.texture};
         FFGLTextureStruct* textures[1] = {&texture};
         ProcessOpenGLStruct record{1, textures, target.framebuffer};
@@ -371,9 +371,9 @@ protected:
 };
 
 TEST_F(RealPluginFrames, NeedsAnInputAndLeavesThePromisedState) {
-    host::HostInstance* instance = instantiate(32, 32);
+    ffglhost::HostInstance* instance = instantiate(32, 32);
     ASSERT_NE(instance, nullptr);
-    const host::HostFramebuffer& target = framebuffer(32, 32, green);
+    const ffglhost::HostFramebuffer& target = framebuffer(32, 32, green);
     EXPECT_EQ(instance->processFrame(nullptr, target), FF_FAIL);
 
     const std::vector<std::vector<uint8_t>> expected = framesAfter([](GLuint) {});
@@ -381,7 +381,7 @@ TEST_F(RealPluginFrames, NeedsAnInputAndLeavesThePromisedState) {
     // The effect drew: the host's green is gone.
     EXPECT_FALSE(allPixelsAre(expected[0], green, 8));
 
-    host::OddGlState odd;
+    ffglhost::OddGlState odd;
     ASSERT_TRUE(odd.create());
     const std::vector<std::vector<uint8_t>> drawn = framesAfter([&odd](GLuint) { odd.apply(); });
     odd.release();
@@ -498,27 +498,6 @@ TEST_F(RealPluginFrames, HostileHostStateLeavesThePictureAlone) {
     glDeleteSamplers(2, samplers);
     glDeleteBuffers(1, &unpackBuffer);
     glDeleteRenderbuffers(1, &depthStencil);
-}
-
-// GLSL 4.10 refused by the driver: the pass-through program cannot be built either, so the real
-// plugin shows transparent black instead of its effect, and still answers success.
-TEST(RealPluginChild, RefusedGlslShowsTransparentBlack) {
-    EXPECT_EQ(runInChild("RealPluginFrames.DISABLED_RefusedGlslChild", "MESA_GLSL_VERSION_OVERRIDE", "330"),
-              childPassed);
-}
-
-TEST_F(RealPluginFrames, DISABLED_RefusedGlslChild) {
-    host::HostInstance* instance = instantiate(16, 16);
-    ASSERT_NE(instance, nullptr);
-    const host::InputTexture& input = patternInput(16, 16);
-    const host::HostFramebuffer& target = framebuffer(16, 16, green);
-    for (int frame = 0; frame < 2; ++frame) {
-        ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
-        EXPECT_TRUE(allPixelsAre(pixels(target), transparent)) << "frame " << frame;
-    }
-    EXPECT_EQ(instance->destroy(), FF_SUCCESS);
-    EXPECT_EQ(instance->stateProblem(), "");
-    finishChild();
 }
 
 }  // namespace

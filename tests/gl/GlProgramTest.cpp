@@ -61,7 +61,7 @@ TEST_F(GlProgramTest, FailedBuildsLeaveTheObjectEmptyAndNoGlObjects) {
         {"link failure", fx::gl::FullscreenTriangle,
          fragmentSource("in vec3 vUV;\nout vec4 oCol;\nvoid main() { oCol = vec4(vUV, 1.0); }\n"), 2},
     };
-    const host::GlObjectCounts empty = host::countGlObjects();
+    const ffglhost::GlObjectCounts empty = ffglhost::countGlObjects();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Start from a working program with cached names: a failed rebuild must drop both.
@@ -75,7 +75,7 @@ TEST_F(GlProgramTest, FailedBuildsLeaveTheObjectEmptyAndNoGlObjects) {
         EXPECT_EQ(program.id(), 0u);
         EXPECT_TRUE(program.cachedUniforms().empty());
         EXPECT_EQ(glIsProgram(old), GL_FALSE);
-        const host::GlObjectCounts after = host::countGlObjects();
+        const ffglhost::GlObjectCounts after = ffglhost::countGlObjects();
         EXPECT_EQ(after.programs, empty.programs);
         EXPECT_EQ(after.shaders, empty.shaders);
     }
@@ -85,7 +85,7 @@ TEST_F(GlProgramTest, BuildProgramFailsOnABrokenBody) {
     EXPECT_FALSE(fx::gl::buildProgram(program, "out vec4 oCol;\nvoid main() { oCol = vec4(h11()); }\n"));
     EXPECT_EQ(program.id(), 0u);
     EXPECT_EQ(fx::gl::compileShader(GL_FRAGMENT_SHADER, "#version 410 core\nnot glsl\n"), 0u);
-    EXPECT_EQ(host::countGlObjects().shaders, 0);
+    EXPECT_EQ(ffglhost::countGlObjects().shaders, 0);
 }
 
 TEST_F(GlProgramTest, SuccessfulBuildKeepsNoLooseShaders) {
@@ -94,7 +94,7 @@ TEST_F(GlProgramTest, SuccessfulBuildKeepsNoLooseShaders) {
     ASSERT_TRUE(fx::gl::buildProgram(program, ValidBody));
     EXPECT_EQ(glIsProgram(first), GL_FALSE);
     program.release();
-    const host::GlObjectCounts after = host::countGlObjects();
+    const ffglhost::GlObjectCounts after = ffglhost::countGlObjects();
     EXPECT_EQ(after.programs, 0);
     EXPECT_EQ(after.shaders, 0);
 }
@@ -184,7 +184,7 @@ TEST_F(GlProgramTest, FullscreenTriangleCoversTheViewportWithUvFromTheLowerLeft)
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &boundArray);
     EXPECT_EQ(boundArray, 0);
 
-    const std::vector<float> pixels = host::readPixelsFloat(target.framebuffer(), 0, 0, 12, 10);
+    const std::vector<float> pixels = ffglhost::readPixelsFloat(target.framebuffer(), 0, 0, 12, 10);
     for (int y = 0; y < 10; ++y) {
         for (int x = 0; x < 12; ++x) {
             const float* p = &pixels[(size_t(y) * 12 + size_t(x)) * 4];

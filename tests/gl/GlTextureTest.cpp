@@ -26,7 +26,7 @@ using EnsureCalls =
                   &glad_glClear>;
 
 std::array<float, 4> texel(const RenderTarget& target, int x, int y) {
-    const std::vector<float> pixel = host::readPixelsFloat(target.framebuffer(), x, y, 1, 1);
+    const std::vector<float> pixel = ffglhost::readPixelsFloat(target.framebuffer(), x, y, 1, 1);
     return {pixel[0], pixel[1], pixel[2], pixel[3]};
 }
 
@@ -77,7 +77,7 @@ TEST_F(RenderTargetTest, FirstEnsureMakesAClearedBoundTarget) {
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
     EXPECT_EQ(unpack, 4);
 
-    const std::vector<float> pixels = host::readPixelsFloat(target.framebuffer(), 0, 0, 5, 3);
+    const std::vector<float> pixels = ffglhost::readPixelsFloat(target.framebuffer(), 0, 0, 5, 3);
     for (float value : pixels) {
         ASSERT_EQ(value, 0.0f);
     }
@@ -116,7 +116,7 @@ TEST_F(RenderTargetTest, ChangedSizeOrFormatRemakesClearedAndFreesTheOldObjects)
         {"other format", 2, 2, GL_RGBA32F},
     };
     ASSERT_TRUE(target.ensure(4, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
-    const host::GlObjectCounts live = host::countGlObjects();
+    const ffglhost::GlObjectCounts live = ffglhost::countGlObjects();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fill(target, 0.75f);
@@ -128,9 +128,9 @@ TEST_F(RenderTargetTest, ChangedSizeOrFormatRemakesClearedAndFreesTheOldObjects)
         EXPECT_EQ(target.texture().internalFormat(), static_cast<uint32_t>(c.format));
         EXPECT_EQ(glIsTexture(oldTexture), GL_FALSE);
         EXPECT_EQ(glIsFramebuffer(oldFramebuffer), GL_FALSE);
-        EXPECT_EQ(host::countGlObjects(), live);
+        EXPECT_EQ(ffglhost::countGlObjects(), live);
         const std::vector<float> pixels =
-            host::readPixelsFloat(target.framebuffer(), 0, 0, c.width, c.height);
+            ffglhost::readPixelsFloat(target.framebuffer(), 0, 0, c.width, c.height);
         for (float value : pixels) {
             ASSERT_EQ(value, 0.0f);
         }
@@ -154,7 +154,7 @@ TEST_F(RenderTargetTest, RefusedTargetEndsEmptyWithNothingAlive) {
         // Shared exponent textures exist but cannot be rendered to: the framebuffer is incomplete.
         {"not colour-renderable", 4, 4, GL_RGB9_E5},
     };
-    const host::GlObjectCounts empty = host::countGlObjects();
+    const ffglhost::GlObjectCounts empty = ffglhost::countGlObjects();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(target.ensure(4, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
@@ -165,7 +165,7 @@ TEST_F(RenderTargetTest, RefusedTargetEndsEmptyWithNothingAlive) {
         EXPECT_EQ(target.height(), 0);
         EXPECT_EQ(target.texture().internalFormat(), 0u);
         EXPECT_EQ(target.framebuffer(), 0u);
-        EXPECT_EQ(host::countGlObjects(), empty);
+        EXPECT_EQ(ffglhost::countGlObjects(), empty);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
@@ -303,7 +303,7 @@ TEST_F(GlTextureTest, CreateReplacesTheOldTextureAndFailureLeavesNothing) {
         texture.create(2, 2, GL_R32F, GL_NEAREST, GL_REPEAT, pixels, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE));
     EXPECT_TRUE(texture.empty());
     EXPECT_EQ(texture.internalFormat(), 0u);
-    EXPECT_EQ(host::countGlObjects().textures, 0);
+    EXPECT_EQ(ffglhost::countGlObjects().textures, 0);
 }
 
 TEST_F(GlTextureTest, BindTextureUnitLeavesTheUnitActive) {

@@ -93,7 +93,7 @@ std::vector<Vec4> renderOnGpu(const std::string& expression, const std::vector<V
     glUseProgram(0);
     fx::gl::bindTextureUnit(0, fx::gl::TextureRef());
 
-    const std::vector<float> pixels = host::readPixelsFloat(target.framebuffer(), 0, 0, count, 1);
+    const std::vector<float> pixels = ffglhost::readPixelsFloat(target.framebuffer(), 0, 0, count, 1);
     std::vector<Vec4> outputs(inputs.size());
     for (size_t i = 0; i < outputs.size(); ++i) {
         outputs[i] = {pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2], pixels[i * 4 + 3]};

@@ -14,12 +14,12 @@ namespace {
 using HostGlTest = vexlo::test::GlTest;
 
 // Samples an input texture's texel (x, y) by copying it through a framebuffer.
-host::Rgba8 inputTexel(const host::InputTexture& input, int x, int y) {
+ffglhost::Rgba8 inputTexel(const ffglhost::InputTexture& input, int x, int y) {
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, input.texture, 0);
-    const std::vector<uint8_t> pixel = host::readPixelsRgba8(framebuffer, x, y, 1, 1);
+    const std::vector<uint8_t> pixel = ffglhost::readPixelsRgba8(framebuffer, x, y, 1, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
     return {pixel[0], pixel[1], pixel[2], pixel[3]};
@@ -31,17 +31,17 @@ TEST_F(HostGlTest, InputTextureHoldsTheImageInItsLowerLeftPart) {
         10, 0,  0, 255, 20, 0,  0, 255, 30, 0,  0, 255,  // y = 0
         0,  10, 0, 255, 0,  20, 0, 255, 0,  30, 0, 255,  // y = 1
     };
-    host::InputTexture input;
-    ASSERT_TRUE(host::createInputTexture(input, 3, 2, pixels.data(), 8, 4));
+    ffglhost::InputTexture input;
+    ASSERT_TRUE(ffglhost::createInputTexture(input, 3, 2, pixels.data(), 8, 4));
     EXPECT_EQ(input.width, 3u);
     EXPECT_EQ(input.height, 2u);
     EXPECT_EQ(input.hardwareWidth, 8u);
     EXPECT_EQ(input.hardwareHeight, 4u);
-    EXPECT_EQ(inputTexel(input, 0, 0), (host::Rgba8{10, 0, 0, 255}));
-    EXPECT_EQ(inputTexel(input, 2, 1), (host::Rgba8{0, 30, 0, 255}));
-    EXPECT_EQ(inputTexel(input, 3, 0), host::OutsideFill);
-    EXPECT_EQ(inputTexel(input, 0, 2), host::OutsideFill);
-    EXPECT_EQ(inputTexel(input, 7, 3), host::OutsideFill);
+    EXPECT_EQ(inputTexel(input, 0, 0), (ffglhost::Rgba8{10, 0, 0, 255}));
+    EXPECT_EQ(inputTexel(input, 2, 1), (ffglhost::Rgba8{0, 30, 0, 255}));
+    EXPECT_EQ(inputTexel(input, 3, 0), ffglhost::OutsideFill);
+    EXPECT_EQ(inputTexel(input, 0, 2), ffglhost::OutsideFill);
+    EXPECT_EQ(inputTexel(input, 7, 3), ffglhost::OutsideFill);
 
     const struct {
         const char* name;
@@ -53,48 +53,48 @@ TEST_F(HostGlTest, InputTextureHoldsTheImageInItsLowerLeftPart) {
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(host::createInputTexture(input, c.width, c.height, pixels.data(), c.hardwareWidth,
-                                              c.hardwareHeight));
+        EXPECT_FALSE(ffglhost::createInputTexture(input, c.width, c.height, pixels.data(), c.hardwareWidth,
+                                                  c.hardwareHeight));
         EXPECT_EQ(input.texture, 0u);
     }
-    EXPECT_EQ(host::countGlObjects().textures, 0);
+    EXPECT_EQ(ffglhost::countGlObjects().textures, 0);
 }
 
 TEST_F(HostGlTest, ObjectCountSeesWhatIsAliveAndWhatWasFreed) {
-    const host::GlObjectCounts before = host::countGlObjects();
-    host::HostFramebuffer target;
-    ASSERT_TRUE(host::createHostFramebuffer(target, 4, 3, host::Rgba8{1, 2, 3, 4}));
-    EXPECT_EQ(host::readPixelsRgba8(target.framebuffer, 3, 2, 1, 1), (std::vector<uint8_t>{1, 2, 3, 4}));
+    const ffglhost::GlObjectCounts before = ffglhost::countGlObjects();
+    ffglhost::HostFramebuffer target;
+    ASSERT_TRUE(ffglhost::createHostFramebuffer(target, 4, 3, ffglhost::Rgba8{1, 2, 3, 4}));
+    EXPECT_EQ(ffglhost::readPixelsRgba8(target.framebuffer, 3, 2, 1, 1), (std::vector<uint8_t>{1, 2, 3, 4}));
     GLuint program = glCreateProgram();
 
-    host::GlObjectCounts expected = before;
+    ffglhost::GlObjectCounts expected = before;
     expected.textures += 1;
     expected.framebuffers += 1;
     expected.programs += 1;
-    EXPECT_EQ(host::countGlObjects(), expected);
+    EXPECT_EQ(ffglhost::countGlObjects(), expected);
 
     glDeleteProgram(program);
-    host::releaseHostFramebuffer(target);
+    ffglhost::releaseHostFramebuffer(target);
     EXPECT_EQ(target.framebuffer, 0u);
-    EXPECT_EQ(host::countGlObjects(), before);
+    EXPECT_EQ(ffglhost::countGlObjects(), before);
 }
 
 TEST_F(HostGlTest, StateCheckReportsEveryOddItemAndNothingOnDefaults) {
-    host::HostFramebuffer target;
-    ASSERT_TRUE(host::createHostFramebuffer(target, 8, 8));
+    ffglhost::HostFramebuffer target;
+    ASSERT_TRUE(ffglhost::createHostFramebuffer(target, 8, 8));
     glViewport(1, 2, 5, 6);
-    const host::HostGlState hostState = host::captureHostGlState();
+    const ffglhost::HostGlState hostState = ffglhost::captureHostGlState();
     EXPECT_EQ(hostState.framebuffer, target.framebuffer);
     EXPECT_EQ(hostState.viewport, (std::array<int32_t, 4>{1, 2, 5, 6}));
-    EXPECT_TRUE(host::checkGlStateAfterCall(hostState).empty());
+    EXPECT_TRUE(ffglhost::checkGlStateAfterCall(hostState).empty());
 
-    host::OddGlState odd;
+    ffglhost::OddGlState odd;
     ASSERT_TRUE(odd.create());
     odd.apply();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, 8, 8);
     glActiveTexture(GL_TEXTURE0 + 4000);  // GL_INVALID_ENUM, left pending
-    const std::vector<std::string> problems = host::checkGlStateAfterCall(hostState);
+    const std::vector<std::string> problems = ffglhost::checkGlStateAfterCall(hostState);
     const char* const expected[] = {
         "GL error GL_INVALID_ENUM pending after the call",
         "current program is",
@@ -135,8 +135,8 @@ TEST_F(HostGlTest, StateCheckReportsEveryOddItemAndNothingOnDefaults) {
     odd.release();
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(1, 2, 5, 6);
-    EXPECT_TRUE(host::checkGlStateAfterCall(hostState).empty());
-    host::releaseHostFramebuffer(target);
+    EXPECT_TRUE(ffglhost::checkGlStateAfterCall(hostState).empty());
+    ffglhost::releaseHostFramebuffer(target);
 }
 
 }  // namespace

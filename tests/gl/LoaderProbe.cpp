@@ -18,9 +18,9 @@
 int main(int argc, char** argv) {
     const bool withContext = !(argc > 1 && std::strcmp(argv[1], "nocontext") == 0);
     std::string error;
-    std::unique_ptr<host::GlContext> context;
+    std::unique_ptr<ffglhost::GlContext> context;
     if (withContext) {
-        context = host::createGlContext(error);
+        context = ffglhost::createGlContext(error);
         if (context == nullptr) {
             std::fprintf(stderr, "no context: %s\n", error.c_str());
             return 2;
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     const bool loaded = fx::gl::loadGl();
 
     // A later context, newer or not, does not reopen a verdict; without one, it makes it.
-    std::unique_ptr<host::GlContext> later = host::createGlContext(error);
+    std::unique_ptr<ffglhost::GlContext> later = ffglhost::createGlContext(error);
     if (later == nullptr) {
         std::fprintf(stderr, "no second context: %s\n", error.c_str());
         return 2;

@@ -1,59 +1,20 @@
-// What every entry test needs: a GL context current on the test thread (instances cannot be made
-// without one) and a plugin library loaded through the host's loader.
+// What the entry tests share: Emberplate's host indices, small helpers for the raw answers, and the
+// fixture that opens the library under test in a host session with one instance per case.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <initializer_list>
 #include <string>
 
-#include "GlContext.h"
-#include "PluginLibrary.h"
+#include "EmberplateHostIndex.h"
+#include "PluginTest.h"
 
 namespace entrytest {
 
-// Emberplate's host indices.
-enum EmberIndex : FFUInt32 {
-    HeatFrom = 0,
-    Gain = 1,
-    CellSize = 4,
-    CellGap = 5,
-    Rise = 8,
-    Palette = 12,
-    ColorAHue = 13,
-    ColorAAlpha = 16,
-    ColorBHue = 17,
-    PaletteShift = 21,
-    Glyphs = 23,
-    TransparentCold = 30,
-    Reset = 31,
-    FxOpacity = 32,
-    AudioFft = 33,
-    EmberCount = 34,
-};
-
-inline std::unique_ptr<host::GlContext>& sharedContext() {
-    static std::unique_ptr<host::GlContext> context;
-    return context;
-}
-
-// Creates the process's context on first use; false with the reason added to the test's failure.
-inline bool ensureContext() {
-    if (sharedContext() == nullptr) {
-        std::string error;
-        sharedContext() = host::createGlContext(error);
-        EXPECT_NE(sharedContext(), nullptr) << error;
-    }
-    return sharedContext() != nullptr;
-}
-
-inline bool loadInto(ffglhost::PluginLibrary& library, const char* path) {
-    const bool ok = library.load(path);
-    EXPECT_TRUE(ok) << library.error();
-    return ok;
-}
+using namespace vexlo::test::emberplate;
 
 inline FFGLViewportStruct viewport(uint32_t width = 64, uint32_t height = 48) {
     return FFGLViewportStruct{0, 0, width, height};
@@ -71,5 +32,58 @@ constexpr uint64_t FailPointer = 0x00000000FFFFFFFFull;
 inline std::string text(const char* s) {
     return s != nullptr ? std::string(s) : std::string("(null)");
 }
+
+// One library under test, opened with the units it needs, and one instance of it for each case.
+class EntryTest : public vexlo::test::PluginTest {
+protected:
+    EntryTest(const char* path, ffglhost::Units units) : libraryPath(path), libraryUnits(units) {}
+
+    void SetUp() override {
+        PluginTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        load(libraryPath, libraryUnits);
+        if (HasFatalFailure()) {
+            return;
+        }
+        const FFGLViewportStruct vp = viewport();
+        host = instantiate(vp.width, vp.height);
+        ASSERT_NE(host, nullptr);
+        instance = host->id();
+    }
+
+    void TearDown() override {
+        if (host != nullptr) {
+            EXPECT_EQ(host->destroy(), FF_SUCCESS);
+        }
+        PluginTest::TearDown();
+    }
+
+    std::string display(FFUInt32 index) const { return text(library.display(instance, index)); }
+
+    struct StoredCase {
+        FFUInt32 index;
+        float sent;
+        float stored;
+        const char* shown;
+    };
+    // Each value is taken (code 8), reads back as stored (9) and shows as shown (7).
+    void expectStored(std::initializer_list<StoredCase> cases) const {
+        for (const StoredCase& c : cases) {
+            SCOPED_TRACE(std::to_string(c.index) + " <- " + std::to_string(c.sent));
+            EXPECT_EQ(library.setFloat(instance, c.index, c.sent), FF_SUCCESS);
+            EXPECT_EQ(library.getFloat(instance, c.index), c.stored);
+            EXPECT_EQ(display(c.index), c.shown);
+        }
+    }
+
+    FFInstanceID instance = nullptr;
+
+private:
+    const char* libraryPath;
+    ffglhost::Units libraryUnits;
+    ffglhost::HostInstance* host = nullptr;
+};
 
 }  // namespace entrytest

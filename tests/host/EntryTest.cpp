@@ -11,45 +11,19 @@
 namespace entrytest {
 namespace {
 
-class EmberplateEntry : public ::testing::Test {
+// Numbers stay normalised until a case asks for real units.
+class EmberplateEntry : public EntryTest {
 protected:
-    static ffglhost::PluginLibrary& lib() {
-        static ffglhost::PluginLibrary library;
-        return library;
-    }
+    EmberplateEntry() : EntryTest(EMBERPLATE_LIBRARY, ffglhost::Units::Normalised) {}
 
-    static void SetUpTestSuite() {
-        if (ensureContext() && !lib().loaded()) {
-            loadInto(lib(), EMBERPLATE_LIBRARY);
-        }
-    }
-
-    void SetUp() override {
-        ASSERT_NE(sharedContext(), nullptr);
-        ASSERT_TRUE(lib().loaded());
-        const FFGLViewportStruct vp = viewport();
-        instance = lib().instantiate(vp);
-        ASSERT_NE(instance, nullptr);
-    }
-
-    void TearDown() override {
-        if (instance != nullptr) {
-            EXPECT_EQ(lib().deinstantiate(instance), FF_SUCCESS);
-        }
-    }
-
-    static void useRealUnits() {
+    void useRealUnits() const {
         RangeStruct r{};
-        ASSERT_EQ(lib().range(0, r), FF_SUCCESS);
+        ASSERT_EQ(library.range(0, r), FF_SUCCESS);
     }
-
-    std::string display(FFUInt32 index) const { return text(lib().display(instance, index)); }
-
-    FFInstanceID instance = nullptr;
 };
 
 TEST_F(EmberplateEntry, IdentityRecords) {
-    const PluginInfoStruct* info = lib().getInfo();
+    const PluginInfoStruct* info = library.getInfo();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(std::string(info->PluginUniqueID, 4), "Xr2M");
     // The name fills its field exactly: no terminator inside the 16 bytes.
@@ -58,7 +32,7 @@ TEST_F(EmberplateEntry, IdentityRecords) {
     EXPECT_EQ(info->APIMinorVersion, 1u);
     EXPECT_EQ(info->PluginType, FFUInt32(FF_EFFECT));
 
-    const PluginExtendedInfoStruct* extended = lib().getExtendedInfo();
+    const PluginExtendedInfoStruct* extended = library.getExtendedInfo();
     ASSERT_NE(extended, nullptr);
     EXPECT_EQ(extended->PluginMajorVersion, 1u);
     EXPECT_EQ(extended->PluginMinorVersion, 0u);
@@ -76,8 +50,8 @@ TEST_F(EmberplateEntry, UnlistedCodesFail) {
                               28, 29, 30, 52, 53, 100, 0x7FFFFFFF, 0xFFFFFFFF};
     for (FFUInt32 code : codes) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(bitsOf(lib().call(code, FFUInt32(0))), FailPointer);
-        EXPECT_EQ(bitsOf(lib().call(code, FFUInt32(0), instance)), FailPointer);
+        EXPECT_EQ(bitsOf(library.call(code, FFUInt32(0))), FailPointer);
+        EXPECT_EQ(bitsOf(library.call(code, FFUInt32(0), instance)), FailPointer);
     }
 }
 
@@ -105,18 +79,18 @@ TEST_F(EmberplateEntry, PluginLevelAnswers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(bitsOf(lib().call(c.code, c.input, c.withInstance ? instance : nullptr)), c.answer);
+        EXPECT_EQ(bitsOf(library.call(c.code, c.input, c.withInstance ? instance : nullptr)), c.answer);
     }
 
     // The separator index query has nothing to answer.
     GetSeparatorElementIndexStruct separator{Palette, 0};
-    EXPECT_EQ(bitsOf(lib().call(FF_GET_SEPARATOR_ELEMENT_INDEX, &separator)), FailPointer);
+    EXPECT_EQ(bitsOf(library.call(FF_GET_SEPARATOR_ELEMENT_INDEX, &separator)), FailPointer);
     GetFileParameterExtensionStruct extension{Gain, 0};
-    EXPECT_EQ(lib().call(FF_GET_FILE_PARAMETER_EXTENSION, &extension).PointerValue, nullptr);
+    EXPECT_EQ(library.call(FF_GET_FILE_PARAMETER_EXTENSION, &extension).PointerValue, nullptr);
 
     // No thumbnail: the host's size fields are cleared so it reads no pixels.
     GetThumbnailStruct thumbnail{7, 9, nullptr};
-    EXPECT_EQ(bitsOf(lib().call(FF_GET_THUMBNAIL, &thumbnail)), FailPointer);
+    EXPECT_EQ(bitsOf(library.call(FF_GET_THUMBNAIL, &thumbnail)), FailPointer);
     EXPECT_EQ(thumbnail.width, 0u);
     EXPECT_EQ(thumbnail.height, 0u);
 }
@@ -131,7 +105,7 @@ TEST_F(EmberplateEntry, DeclaresTheParameterTable) {
         float max;
         const char* group;
         FFUInt32 elements;
-    } rows[EmberCount] = {
+    } rows[ParameterCount] = {
         {"Heat From", FF_TYPE_OPTION, 0, 0, 1, "Heat", 6},
         {"Gain", FF_TYPE_STANDARD, 1.2f, 0, 4, "Heat", 0},
         {"Low", FF_TYPE_STANDARD, 0.12f, 0, 1, "Heat", 0},
@@ -167,30 +141,30 @@ TEST_F(EmberplateEntry, DeclaresTheParameterTable) {
         {"FX Opacity", FF_TYPE_STANDARD, 1, 0, 1, "Output", 0},
         {"Audio FFT", FF_TYPE_BUFFER, 0, 0, 1, "", 2048},
     };
-    ASSERT_EQ(lib().numParameters(), FFUInt32(EmberCount));
-    for (FFUInt32 i = 0; i < EmberCount; ++i) {
+    ASSERT_EQ(library.numParameters(), FFUInt32(ParameterCount));
+    for (FFUInt32 i = 0; i < ParameterCount; ++i) {
         const auto& row = rows[i];
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(text(lib().parameterName(i)), row.name);
-        EXPECT_EQ(lib().parameterType(i), row.type);
-        EXPECT_EQ(lib().usage(i), i == AudioFft ? FFUInt32(FF_USAGE_FFT) : FFUInt32(FF_USAGE_STANDARD));
+        EXPECT_EQ(text(library.parameterName(i)), row.name);
+        EXPECT_EQ(library.parameterType(i), row.type);
+        EXPECT_EQ(library.usage(i), i == AudioFft ? FFUInt32(FF_USAGE_FFT) : FFUInt32(FF_USAGE_STANDARD));
         if (!std::isnan(row.defaultValue)) {
             // Defaults travel in the row's own unit, never squeezed into 0..1.
-            EXPECT_EQ(lib().defaultFloat(i), row.defaultValue);
+            EXPECT_EQ(library.defaultFloat(i), row.defaultValue);
         }
         RangeStruct r{-7, -7};
-        EXPECT_EQ(lib().range(i, r), FF_SUCCESS);
+        EXPECT_EQ(library.range(i, r), FF_SUCCESS);
         EXPECT_EQ(r.min, row.min);
         EXPECT_EQ(r.max, row.max);
         char group[32] = {};
-        EXPECT_EQ(lib().group(i, group, sizeof group - 1), FF_SUCCESS);
+        EXPECT_EQ(library.group(i, group, sizeof group - 1), FF_SUCCESS);
         EXPECT_STREQ(group, row.group);
         if (row.type == FF_TYPE_OPTION || row.type == FF_TYPE_BUFFER) {
-            EXPECT_EQ(lib().numElements(nullptr, i), row.elements);
-            EXPECT_EQ(lib().numElements(instance, i), row.elements);
+            EXPECT_EQ(library.numElements(nullptr, i), row.elements);
+            EXPECT_EQ(library.numElements(instance, i), row.elements);
         }
-        EXPECT_EQ(lib().visibility(nullptr, i), 1u);
-        EXPECT_EQ(lib().visibility(instance, i), 1u);
+        EXPECT_EQ(library.visibility(nullptr, i), 1u);
+        EXPECT_EQ(library.visibility(instance, i), 1u);
     }
 
     const struct {
@@ -198,16 +172,16 @@ TEST_F(EmberplateEntry, DeclaresTheParameterTable) {
         std::vector<std::string> labels;
     } options[] = {
         {HeatFrom, {"Warm Colors", "Brightness", "Dark Areas", "Motion", "Red", "Saturation"}},
-        {6, {"Square", "Round", "Diamond"}},
+        {CellShape, {"Square", "Round", "Diamond"}},
         {Palette, {"Thermal", "Iron", "Rainbow", "Arctic", "Toxic", "Night Vision", "Mono", "Custom"}},
         {Glyphs, {"Arrows", "Hatch", "Cross", "None"}},
     };
     for (const auto& o : options) {
         for (FFUInt32 k = 0; k < o.labels.size(); ++k) {
             SCOPED_TRACE(o.labels[k]);
-            EXPECT_EQ(text(lib().elementName(nullptr, o.index, k)), o.labels[k]);
-            EXPECT_EQ(text(lib().elementName(instance, o.index, k)), o.labels[k]);
-            EXPECT_EQ(lib().elementValue(nullptr, o.index, k), float(k));
+            EXPECT_EQ(text(library.elementName(nullptr, o.index, k)), o.labels[k]);
+            EXPECT_EQ(text(library.elementName(instance, o.index, k)), o.labels[k]);
+            EXPECT_EQ(library.elementValue(nullptr, o.index, k), float(k));
         }
     }
 
@@ -220,41 +194,41 @@ TEST_F(EmberplateEntry, DeclaresTheParameterTable) {
     };
     for (const auto& c : colours) {
         SCOPED_TRACE(c.index);
-        EXPECT_NEAR(lib().defaultFloat(c.index), c.value, 1e-5);
-        EXPECT_NEAR(lib().getFloat(instance, c.index), c.value, 1e-5);
+        EXPECT_NEAR(library.defaultFloat(c.index), c.value, 1e-5);
+        EXPECT_NEAR(library.getFloat(instance, c.index), c.value, 1e-5);
     }
 }
 
 TEST_F(EmberplateEntry, IndicesWithoutParameter) {
-    for (FFUInt32 index : {FFUInt32(EmberCount), 1000u, 0xFFFFFFFFu}) {
+    for (FFUInt32 index : {FFUInt32(ParameterCount), 1000u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(index);
-        EXPECT_EQ(lib().parameterName(index), nullptr);
-        EXPECT_EQ(bitsOf(lib().call(FF_GET_PARAMETER_DEFAULT, index)), FailPointer);
-        EXPECT_EQ(lib().parameterType(index), FF_FAIL);
-        EXPECT_EQ(lib().usage(index), FF_FAIL);
-        EXPECT_EQ(lib().numElements(nullptr, index), FF_FAIL);
-        EXPECT_EQ(lib().numElements(instance, index), FF_FAIL);
-        EXPECT_EQ(lib().visibility(nullptr, index), FF_FAIL);
-        EXPECT_EQ(lib().visibility(instance, index), FF_FAIL);
+        EXPECT_EQ(library.parameterName(index), nullptr);
+        EXPECT_EQ(bitsOf(library.call(FF_GET_PARAMETER_DEFAULT, index)), FailPointer);
+        EXPECT_EQ(library.parameterType(index), FF_FAIL);
+        EXPECT_EQ(library.usage(index), FF_FAIL);
+        EXPECT_EQ(library.numElements(nullptr, index), FF_FAIL);
+        EXPECT_EQ(library.numElements(instance, index), FF_FAIL);
+        EXPECT_EQ(library.visibility(nullptr, index), FF_FAIL);
+        EXPECT_EQ(library.visibility(instance, index), FF_FAIL);
         RangeStruct r{-7, -7};
-        EXPECT_EQ(lib().range(index, r), FF_SUCCESS);
+        EXPECT_EQ(library.range(index, r), FF_SUCCESS);
         EXPECT_EQ(r.min, 0.0f);
         EXPECT_EQ(r.max, 1.0f);
         char group[8] = {'#', '#', '#', '#', '#', '#', '#', '\0'};
-        EXPECT_EQ(lib().group(index, group, 7), FF_SUCCESS);
+        EXPECT_EQ(library.group(index, group, 7), FF_SUCCESS);
         EXPECT_STREQ(group, "#######");
-        EXPECT_EQ(lib().setFloat(instance, index, 0.5f), FF_FAIL);
-        EXPECT_EQ(lib().getFloat(instance, index), 0.0f);
-        EXPECT_EQ(text(lib().display(instance, index)), "");
-        EXPECT_EQ(lib().elementName(instance, index, 0), nullptr);
-        EXPECT_TRUE(std::isnan(lib().elementValue(instance, index, 0)));
-        EXPECT_EQ(lib().setElement(instance, index, 0, 1.0f), FF_FAIL);
+        EXPECT_EQ(library.setFloat(instance, index, 0.5f), FF_FAIL);
+        EXPECT_EQ(library.getFloat(instance, index), 0.0f);
+        EXPECT_EQ(text(library.display(instance, index)), "");
+        EXPECT_EQ(library.elementName(instance, index, 0), nullptr);
+        EXPECT_TRUE(std::isnan(library.elementValue(instance, index, 0)));
+        EXPECT_EQ(library.setElement(instance, index, 0, 1.0f), FF_FAIL);
     }
     // Element indices past the end of an existing parameter.
-    EXPECT_EQ(lib().elementName(nullptr, Palette, 8), nullptr);
-    EXPECT_TRUE(std::isnan(lib().elementValue(nullptr, Palette, 8)));
-    EXPECT_EQ(lib().setElement(instance, AudioFft, 2048, 1.0f), FF_FAIL);
-    EXPECT_EQ(lib().setElement(instance, AudioFft, 0xFFFFFFFF, 1.0f), FF_FAIL);
+    EXPECT_EQ(library.elementName(nullptr, Palette, 8), nullptr);
+    EXPECT_TRUE(std::isnan(library.elementValue(nullptr, Palette, 8)));
+    EXPECT_EQ(library.setElement(instance, AudioFft, 2048, 1.0f), FF_FAIL);
+    EXPECT_EQ(library.setElement(instance, AudioFft, 0xFFFFFFFF, 1.0f), FF_FAIL);
 }
 
 TEST_F(EmberplateEntry, CodesThatNeedAnInstanceFailWithoutOne) {
@@ -293,7 +267,7 @@ TEST_F(EmberplateEntry, CodesThatNeedAnInstanceFailWithoutOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         // Display answers a pointer; its failure is FF_FAIL widened, like every other code here.
-        EXPECT_EQ(bitsOf(lib().call(c.code, c.input, nullptr)), FailPointer);
+        EXPECT_EQ(bitsOf(library.call(c.code, c.input, nullptr)), FailPointer);
     }
     EXPECT_STREQ(buffer, "");
 }
@@ -316,24 +290,24 @@ TEST_F(EmberplateEntry, NullRecordsFail) {
     };
     for (FFUInt32 code : withInstance) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(bitsOf(lib().call(code, static_cast<const void*>(nullptr), instance)), FailPointer);
+        EXPECT_EQ(bitsOf(library.call(code, static_cast<const void*>(nullptr), instance)), FailPointer);
     }
-    EXPECT_EQ(bitsOf(lib().call(FF_INSTANTIATE_GL, static_cast<const void*>(nullptr))), FailPointer);
+    EXPECT_EQ(bitsOf(library.call(FF_INSTANTIATE_GL, static_cast<const void*>(nullptr))), FailPointer);
     EXPECT_EQ(
-        lib().call(FF_GET_PARAMETER_ELEMENT_NAME, static_cast<const void*>(nullptr), instance).PointerValue,
+        library.call(FF_GET_PARAMETER_ELEMENT_NAME, static_cast<const void*>(nullptr), instance).PointerValue,
         nullptr);
-    EXPECT_EQ(lib().call(FF_GET_FILE_PARAMETER_EXTENSION, static_cast<const void*>(nullptr)).PointerValue,
+    EXPECT_EQ(library.call(FF_GET_FILE_PARAMETER_EXTENSION, static_cast<const void*>(nullptr)).PointerValue,
               nullptr);
 
     // String records without room, or without a buffer, are refused.
     char buffer[4] = {'#', '#', '#', '\0'};
-    EXPECT_EQ(lib().group(Gain, buffer, 0), FF_FAIL);
-    EXPECT_EQ(lib().group(Gain, nullptr, 16), FF_FAIL);
-    EXPECT_EQ(lib().displayName(instance, Gain, buffer, 0), FF_FAIL);
-    EXPECT_EQ(lib().displayName(instance, Gain, nullptr, 16), FF_FAIL);
+    EXPECT_EQ(library.group(Gain, buffer, 0), FF_FAIL);
+    EXPECT_EQ(library.group(Gain, nullptr, 16), FF_FAIL);
+    EXPECT_EQ(library.displayName(instance, Gain, buffer, 0), FF_FAIL);
+    EXPECT_EQ(library.displayName(instance, Gain, nullptr, 16), FF_FAIL);
     EXPECT_STREQ(buffer, "###");
     // The instance survived all of it.
-    EXPECT_EQ(lib().setFloat(instance, Palette, 3.0f), FF_SUCCESS);
+    EXPECT_EQ(library.setFloat(instance, Palette, 3.0f), FF_SUCCESS);
     EXPECT_EQ(display(Palette), "3");
 }
 
@@ -351,23 +325,18 @@ TEST_F(EmberplateEntry, StringCopiesStopAtTheirLimitWithoutTerminator) {
         char buffer[11];
         std::memset(buffer, '#', 10);
         buffer[10] = '\0';
-        EXPECT_EQ(lib().group(c.index, buffer, c.maxToWrite), FF_SUCCESS);
+        EXPECT_EQ(library.group(c.index, buffer, c.maxToWrite), FF_SUCCESS);
         EXPECT_STREQ(buffer, c.expected);
     }
     // Display names are always empty: the host shows the real names.
     char buffer[5] = {'#', '#', '#', '#', '\0'};
-    EXPECT_EQ(lib().displayName(instance, Gain, buffer, 4), FF_SUCCESS);
+    EXPECT_EQ(library.displayName(instance, Gain, buffer, 4), FF_SUCCESS);
     EXPECT_STREQ(buffer, "####");
 }
 
 TEST_F(EmberplateEntry, RealUnitsAfterARangeQuery) {
     useRealUnits();
-    const struct {
-        FFUInt32 index;
-        float sent;
-        float stored;
-        const char* shown;
-    } cases[] = {
+    expectStored({
         {Gain, 0.3f, 0.3f, "0.30"},
         {Gain, 7.0f, 4.0f, "4.00"},
         {Gain, -1.0f, 0.0f, "0.00"},
@@ -375,43 +344,32 @@ TEST_F(EmberplateEntry, RealUnitsAfterARangeQuery) {
         {CellSize, 14.0f, 14.0f, "14.00"},
         {PaletteShift, -5.0f, -1.0f, "-1.00"},
         {PaletteShift, -0.25f, -0.25f, "-0.25"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.shown);
-        EXPECT_EQ(lib().setFloat(instance, c.index, c.sent), FF_SUCCESS);
-        EXPECT_EQ(lib().getFloat(instance, c.index), c.stored);
-        EXPECT_EQ(display(c.index), c.shown);
-    }
+    });
 
     // Every ranged parameter holds its declared bounds, whatever arrives.
-    for (FFUInt32 i = 0; i < EmberCount; ++i) {
-        if (lib().parameterType(i) != FF_TYPE_STANDARD) {
+    for (FFUInt32 i = 0; i < ParameterCount; ++i) {
+        if (library.parameterType(i) != FF_TYPE_STANDARD) {
             continue;
         }
-        SCOPED_TRACE(text(lib().parameterName(i)));
+        SCOPED_TRACE(text(library.parameterName(i)));
         RangeStruct r{};
-        ASSERT_EQ(lib().range(i, r), FF_SUCCESS);
+        ASSERT_EQ(library.range(i, r), FF_SUCCESS);
         const float probes[][2] = {{r.min, r.min},
                                    {r.max, r.max},
                                    {r.max + 100.0f, r.max},
                                    {r.min - 100.0f, r.min},
                                    {std::numeric_limits<float>::max(), r.max},
                                    {std::numeric_limits<float>::lowest(), r.min},
-                                   {lib().defaultFloat(i), lib().defaultFloat(i)}};
+                                   {library.defaultFloat(i), library.defaultFloat(i)}};
         for (const auto& p : probes) {
-            EXPECT_EQ(lib().setFloat(instance, i, p[0]), FF_SUCCESS);
-            EXPECT_EQ(lib().getFloat(instance, i), p[1]);
+            EXPECT_EQ(library.setFloat(instance, i, p[0]), FF_SUCCESS);
+            EXPECT_EQ(library.getFloat(instance, i), p[1]);
         }
     }
 }
 
 TEST_F(EmberplateEntry, ValuesOfOptionsTogglesColoursAndEvents) {
-    const struct {
-        FFUInt32 index;
-        float sent;
-        float stored;
-        const char* shown;
-    } cases[] = {
+    expectStored({
         {Palette, 1.49f, 1.0f, "1"},
         {Palette, 1.5f, 2.0f, "2"},
         {Palette, -3.0f, 0.0f, "0"},
@@ -425,13 +383,7 @@ TEST_F(EmberplateEntry, ValuesOfOptionsTogglesColoursAndEvents) {
         {ColorAAlpha, 0.25f, 0.25f, "0.25"},
         {Reset, 0.3f, 0.3f, "0"},
         {Reset, 7.0f, 7.0f, "7"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.index) + " <- " + std::to_string(c.sent));
-        EXPECT_EQ(lib().setFloat(instance, c.index, c.sent), FF_SUCCESS);
-        EXPECT_EQ(lib().getFloat(instance, c.index), c.stored);
-        EXPECT_EQ(display(c.index), c.shown);
-    }
+    });
 }
 
 TEST_F(EmberplateEntry, FreshInstanceShowsTheTableDefaults) {
@@ -456,31 +408,31 @@ TEST_F(EmberplateEntry, NonFiniteNumbersAreRefusedAndChangeNothing) {
                          -std::numeric_limits<float>::infinity()};
     for (FFUInt32 index : indices) {
         SCOPED_TRACE(index);
-        const float before = lib().getFloat(instance, index);
+        const float before = library.getFloat(instance, index);
         for (float x : bad) {
-            EXPECT_EQ(lib().setFloat(instance, index, x), FF_FAIL);
-            EXPECT_EQ(lib().getFloat(instance, index), before);
+            EXPECT_EQ(library.setFloat(instance, index, x), FF_FAIL);
+            EXPECT_EQ(library.getFloat(instance, index), before);
         }
     }
 }
 
 TEST_F(EmberplateEntry, AudioBufferTakesElementsAndDropsNumbers) {
-    EXPECT_EQ(lib().setFloat(instance, AudioFft, 0.7f), FF_SUCCESS);
-    EXPECT_EQ(lib().setFloat(instance, AudioFft, std::numeric_limits<float>::quiet_NaN()), FF_SUCCESS);
-    EXPECT_EQ(lib().getFloat(instance, AudioFft), 0.0f);
+    EXPECT_EQ(library.setFloat(instance, AudioFft, 0.7f), FF_SUCCESS);
+    EXPECT_EQ(library.setFloat(instance, AudioFft, std::numeric_limits<float>::quiet_NaN()), FF_SUCCESS);
+    EXPECT_EQ(library.getFloat(instance, AudioFft), 0.0f);
     EXPECT_EQ(display(AudioFft), "");
 
-    EXPECT_EQ(lib().setElement(instance, AudioFft, 5, 0.25f), FF_SUCCESS);
-    EXPECT_EQ(lib().setElement(instance, AudioFft, 2047, -3.0f), FF_SUCCESS);
-    EXPECT_EQ(lib().elementValue(instance, AudioFft, 5), 0.25f);
-    EXPECT_EQ(lib().elementValue(instance, AudioFft, 2047), -3.0f);
+    EXPECT_EQ(library.setElement(instance, AudioFft, 5, 0.25f), FF_SUCCESS);
+    EXPECT_EQ(library.setElement(instance, AudioFft, 2047, -3.0f), FF_SUCCESS);
+    EXPECT_EQ(library.elementValue(instance, AudioFft, 5), 0.25f);
+    EXPECT_EQ(library.elementValue(instance, AudioFft, 2047), -3.0f);
     // The prototype and other instances keep their own elements.
-    EXPECT_EQ(lib().elementValue(nullptr, AudioFft, 5), 0.0f);
+    EXPECT_EQ(library.elementValue(nullptr, AudioFft, 5), 0.0f);
     const FFGLViewportStruct vp = viewport();
-    FFInstanceID other = lib().instantiate(vp);
+    FFInstanceID other = library.instantiate(vp);
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(lib().elementValue(other, AudioFft, 5), 0.0f);
-    EXPECT_EQ(lib().deinstantiate(other), FF_SUCCESS);
+    EXPECT_EQ(library.elementValue(other, AudioFft, 5), 0.0f);
+    EXPECT_EQ(library.deinstantiate(other), FF_SUCCESS);
 }
 
 TEST_F(EmberplateEntry, FloatsTravelAsBitsInTheLowHalf) {
@@ -489,25 +441,25 @@ TEST_F(EmberplateEntry, FloatsTravelAsBitsInTheLowHalf) {
     SetParameterStruct set{Gain, {}};
     const uint64_t bits = 0xDEADBEEF00000000ull | 0x3F000000ull;  // 0.5f
     std::memcpy(&set.NewParameterValue, &bits, sizeof bits);
-    EXPECT_EQ(lib().call(FF_SET_PARAMETER, &set, instance).UIntValue, FF_SUCCESS);
+    EXPECT_EQ(library.call(FF_SET_PARAMETER, &set, instance).UIntValue, FF_SUCCESS);
     // Answers carry the bits with the upper half zero.
-    EXPECT_EQ(bitsOf(lib().call(FF_GET_PARAMETER, FFUInt32(Gain), instance)), 0x3F000000ull);
-    EXPECT_EQ(bitsOf(lib().call(FF_GET_PARAMETER_DEFAULT, FFUInt32(FxOpacity))), 0x3F800000ull);
-    EXPECT_EQ(bitsOf(lib().call(FF_GET_NUM_PARAMETERS, FFUInt32(0))), uint64_t(EmberCount));
+    EXPECT_EQ(bitsOf(library.call(FF_GET_PARAMETER, FFUInt32(Gain), instance)), 0x3F000000ull);
+    EXPECT_EQ(bitsOf(library.call(FF_GET_PARAMETER_DEFAULT, FFUInt32(FxOpacity))), 0x3F800000ull);
+    EXPECT_EQ(bitsOf(library.call(FF_GET_NUM_PARAMETERS, FFUInt32(0))), uint64_t(ParameterCount));
 }
 
 TEST_F(EmberplateEntry, InstancesKeepTheirOwnValues) {
     useRealUnits();
     const FFGLViewportStruct vp = viewport();
-    FFInstanceID other = lib().instantiate(vp);
+    FFInstanceID other = library.instantiate(vp);
     ASSERT_NE(other, nullptr);
     EXPECT_NE(other, instance);
-    EXPECT_EQ(lib().setFloat(instance, Gain, 3.0f), FF_SUCCESS);
-    EXPECT_EQ(lib().setFloat(other, Gain, 0.5f), FF_SUCCESS);
-    EXPECT_EQ(lib().getFloat(instance, Gain), 3.0f);
-    EXPECT_EQ(lib().getFloat(other, Gain), 0.5f);
-    EXPECT_EQ(lib().deinstantiate(other), FF_SUCCESS);
-    EXPECT_EQ(lib().getFloat(instance, Gain), 3.0f);
+    EXPECT_EQ(library.setFloat(instance, Gain, 3.0f), FF_SUCCESS);
+    EXPECT_EQ(library.setFloat(other, Gain, 0.5f), FF_SUCCESS);
+    EXPECT_EQ(library.getFloat(instance, Gain), 3.0f);
+    EXPECT_EQ(library.getFloat(other, Gain), 0.5f);
+    EXPECT_EQ(library.deinstantiate(other), FF_SUCCESS);
+    EXPECT_EQ(library.getFloat(instance, Gain), 3.0f);
 }
 
 TEST_F(EmberplateEntry, InstanceCodes) {
@@ -518,17 +470,17 @@ TEST_F(EmberplateEntry, InstanceCodes) {
         const char* what;
         FFResult result;
     } cases[] = {
-        {"set time", lib().setTime(instance, &time)},
-        {"connect", lib().connect(instance)},
-        {"connect again", lib().connect(instance)},
-        {"disconnect", lib().disconnect(instance)},
-        {"resize", lib().resize(instance, resized)},
-        {"beat", lib().setBeatInfo(instance, 128.0f, 0.25f)},
-        {"beat not finite", lib().setBeatInfo(instance, std::numeric_limits<float>::infinity(), 0.25f)},
-        {"host info", lib().setHostInfo(instance, "Host", "7.4")},
-        {"host info without texts", lib().setHostInfo(instance, nullptr, nullptr)},
-        {"sample rate", lib().setSampleRate(instance, 48000)},
-        {"events", lib().events(instance, &events)},
+        {"set time", library.setTime(instance, &time)},
+        {"connect", library.connect(instance)},
+        {"connect again", library.connect(instance)},
+        {"disconnect", library.disconnect(instance)},
+        {"resize", library.resize(instance, resized)},
+        {"beat", library.setBeatInfo(instance, 128.0f, 0.25f)},
+        {"beat not finite", library.setBeatInfo(instance, std::numeric_limits<float>::infinity(), 0.25f)},
+        {"host info", library.setHostInfo(instance, "Host", "7.4")},
+        {"host info without texts", library.setHostInfo(instance, nullptr, nullptr)},
+        {"sample rate", library.setSampleRate(instance, 48000)},
+        {"events", library.events(instance, &events)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -536,17 +488,17 @@ TEST_F(EmberplateEntry, InstanceCodes) {
     }
     // No parameter ever raises an event.
     EXPECT_EQ(events.numEvents, 0u);
-    EXPECT_EQ(lib().processFrame(instance, nullptr), FF_FAIL);
+    EXPECT_EQ(library.processFrame(instance, nullptr), FF_FAIL);
 }
 
 TEST_F(EmberplateEntry, DeinitialiseLeavesInstancesAndRecreatesThePrototype) {
-    EXPECT_EQ(lib().deinitialise(), FF_SUCCESS);
+    EXPECT_EQ(library.deinitialise(), FF_SUCCESS);
     // Queries after de-initialisation bring the prototype back on demand.
-    EXPECT_EQ(lib().numParameters(), FFUInt32(EmberCount));
-    EXPECT_EQ(lib().deinitialise(), FF_SUCCESS);
-    EXPECT_EQ(lib().initialise(), FF_SUCCESS);
-    EXPECT_EQ(lib().initialise(), FF_SUCCESS);
-    EXPECT_EQ(lib().setFloat(instance, Palette, 2.0f), FF_SUCCESS);
+    EXPECT_EQ(library.numParameters(), FFUInt32(ParameterCount));
+    EXPECT_EQ(library.deinitialise(), FF_SUCCESS);
+    EXPECT_EQ(library.initialise(), FF_SUCCESS);
+    EXPECT_EQ(library.initialise(), FF_SUCCESS);
+    EXPECT_EQ(library.setFloat(instance, Palette, 2.0f), FF_SUCCESS);
     EXPECT_EQ(display(Palette), "2");
 }
 

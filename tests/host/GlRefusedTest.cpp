@@ -1,27 +1,31 @@
 // Instantiation loads the GL entry points for the process. A host may send its first code 18 with no
 // context current (instantiating off its GL thread once): that instantiation fails, but the next one
 // with a context loads GL and succeeds. An executable of its own: the load happens once per process.
+#include <string>
+
 #include "EntryHarness.h"
+#include "TestGlContext.h"
 
 namespace entrytest {
 namespace {
 
 TEST(GlLoad, LoadWithoutAContextIsTriedAgainWithOne) {
-    // Repeated runs in one process find the context of the previous run: let go of it first.
-    if (sharedContext() != nullptr) {
-        sharedContext()->doneCurrent();
-    }
+    // No context may be current at the first instantiation; the test context, made here or by an
+    // earlier repeat of this test, is let go of.
+    std::string error;
+    ffglhost::GlContext* context = vexlo::test::testGlContext(error);
+    ASSERT_NE(context, nullptr) << error;
+    context->doneCurrent();
     ffglhost::PluginLibrary lib;
-    ASSERT_TRUE(loadInto(lib, EMBERPLATE_LIBRARY));
+    ASSERT_TRUE(lib.load(EMBERPLATE_LIBRARY)) << lib.error();
     // Metadata needs no context.
-    EXPECT_EQ(lib.numParameters(), FFUInt32(EmberCount));
+    EXPECT_EQ(lib.numParameters(), FFUInt32(ParameterCount));
 
     const FFGLViewportStruct vp = viewport();
     EXPECT_EQ(bitsOf(lib.call(FF_INSTANTIATE_GL, &vp)), FailPointer);
     EXPECT_EQ(bitsOf(lib.call(FF_INSTANTIATE_GL, &vp)), FailPointer);
 
-    ASSERT_TRUE(ensureContext());
-    ASSERT_TRUE(sharedContext()->makeCurrent());
+    ASSERT_TRUE(vexlo::test::makeTestGlContextCurrent());
     const FFInstanceID id = lib.instantiate(vp);
     ASSERT_NE(id, nullptr);
     EXPECT_EQ(lib.deinstantiate(id), FF_SUCCESS);

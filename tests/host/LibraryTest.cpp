@@ -32,13 +32,13 @@ TEST(PluginLibrary, ExplainsFilesItCannotUse) {
 
 TEST(PluginLibrary, MovesAndUnloads) {
     ffglhost::PluginLibrary first;
-    ASSERT_TRUE(loadInto(first, EMBERPLATE_LIBRARY));
+    ASSERT_TRUE(first.load(EMBERPLATE_LIBRARY)) << first.error();
     ffglhost::PluginLibrary second(std::move(first));
     EXPECT_FALSE(first.loaded());
     ASSERT_TRUE(second.loaded());
     EXPECT_EQ(second.path(), EMBERPLATE_LIBRARY);
     EXPECT_TRUE(second.hasSetLogCallback());
-    EXPECT_EQ(second.numParameters(), FFUInt32(EmberCount));
+    EXPECT_EQ(second.numParameters(), FFUInt32(ParameterCount));
     second.unload();
     EXPECT_FALSE(second.loaded());
     EXPECT_EQ(second.numParameters(), FF_FAIL);

@@ -7,6 +7,7 @@
 #include "EntryHarness.h"
 #include "HostGl.h"
 #include "HostInstance.h"
+#include "TestGlContext.h"
 
 namespace entrytest {
 namespace {
@@ -18,16 +19,16 @@ void FFGL_CALL countingLog(char*) {
 }
 
 TEST(LogHook, AcceptedAnytimeAndNeverCalled) {
-    ASSERT_TRUE(ensureContext());
+    ASSERT_TRUE(vexlo::test::makeTestGlContextCurrent());
     ffglhost::PluginLibrary lib;
-    ASSERT_TRUE(loadInto(lib, EMBERPLATE_LIBRARY));
+    ASSERT_TRUE(lib.load(EMBERPLATE_LIBRARY)) << lib.error();
     ASSERT_TRUE(lib.hasSetLogCallback());
 
     // Before initialisation, between instances, null, and again.
     EXPECT_TRUE(lib.setLogCallback(countingLog));
     EXPECT_EQ(lib.initialise(), FF_SUCCESS);
     {
-        host::HostInstance first(lib);
+        ffglhost::HostInstance first(lib);
         ASSERT_TRUE(first.create(64, 48));
         EXPECT_EQ(first.setFloat(Gain, 3.0f), FF_SUCCESS);
         EXPECT_EQ(first.setFloat(Gain, std::nanf("")), FF_FAIL);
@@ -36,21 +37,21 @@ TEST(LogHook, AcceptedAnytimeAndNeverCalled) {
     EXPECT_TRUE(lib.setLogCallback(nullptr));
     EXPECT_TRUE(lib.setLogCallback(countingLog));
 
-    host::HostInstance second(lib);
+    ffglhost::HostInstance second(lib);
     ASSERT_TRUE(second.create(64, 48));
-    host::HostFramebuffer target;
-    ASSERT_TRUE(host::createHostFramebuffer(target, 64, 48));
+    ffglhost::HostFramebuffer target;
+    ASSERT_TRUE(ffglhost::createHostFramebuffer(target, 64, 48));
     std::vector<uint8_t> pixels(64 * 48 * 4, 200);
-    host::InputTexture input;
-    ASSERT_TRUE(host::createInputTexture(input, 64, 48, pixels.data()));
+    ffglhost::InputTexture input;
+    ASSERT_TRUE(ffglhost::createInputTexture(input, 64, 48, pixels.data()));
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_EQ(second.processFrame(&input, target), FF_SUCCESS);
     }
     // A refused frame is reported by its result alone.
     EXPECT_EQ(lib.processFrame(second.id(), nullptr), FF_FAIL);
     EXPECT_EQ(second.destroy(), FF_SUCCESS);
-    host::releaseInputTexture(input);
-    host::releaseHostFramebuffer(target);
+    ffglhost::releaseInputTexture(input);
+    ffglhost::releaseHostFramebuffer(target);
     EXPECT_EQ(lib.deinitialise(), FF_SUCCESS);
 
     EXPECT_EQ(logCalls.load(), 0);

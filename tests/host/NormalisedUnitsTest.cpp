@@ -2,14 +2,15 @@
 // first range query switches every instance of the library to real units for good. One test in an
 // executable of its own, so no earlier range query can have happened in this process.
 #include "EntryHarness.h"
+#include "TestGlContext.h"
 
 namespace entrytest {
 namespace {
 
 TEST(Units, NormalisedUntilTheFirstRangeQuery) {
-    ASSERT_TRUE(ensureContext());
+    ASSERT_TRUE(vexlo::test::makeTestGlContextCurrent());
     ffglhost::PluginLibrary lib;
-    ASSERT_TRUE(loadInto(lib, EMBERPLATE_LIBRARY));
+    ASSERT_TRUE(lib.load(EMBERPLATE_LIBRARY)) << lib.error();
     const FFGLViewportStruct vp = viewport();
     FFInstanceID a = lib.instantiate(vp);
     FFInstanceID b = lib.instantiate(vp);
@@ -45,7 +46,7 @@ TEST(Units, NormalisedUntilTheFirstRangeQuery) {
 
     // The probe library has its own flag; its integer and degenerate-range rows map the same way.
     ffglhost::PluginLibrary probe;
-    ASSERT_TRUE(loadInto(probe, PROBE_LIBRARY));
+    ASSERT_TRUE(probe.load(PROBE_LIBRARY)) << probe.error();
     FFInstanceID p = probe.instantiate(vp);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(probe.setFloat(p, 0, 0.76f), FF_SUCCESS);  // Count, -10..10: 5.2 rounds to 5

@@ -21,38 +21,9 @@ enum ProbeIndex : FFUInt32 {
     ProbeCount = 12,
 };
 
-class ProbeEntry : public ::testing::Test {
+class ProbeEntry : public EntryTest {
 protected:
-    static ffglhost::PluginLibrary& lib() {
-        static ffglhost::PluginLibrary library;
-        return library;
-    }
-
-    static void SetUpTestSuite() {
-        if (ensureContext() && !lib().loaded()) {
-            loadInto(lib(), PROBE_LIBRARY);
-        }
-    }
-
-    void SetUp() override {
-        ASSERT_NE(sharedContext(), nullptr);
-        ASSERT_TRUE(lib().loaded());
-        const FFGLViewportStruct vp = viewport();
-        instance = lib().instantiate(vp);
-        ASSERT_NE(instance, nullptr);
-        RangeStruct r{};
-        ASSERT_EQ(lib().range(0, r), FF_SUCCESS);
-    }
-
-    void TearDown() override {
-        if (instance != nullptr) {
-            EXPECT_EQ(lib().deinstantiate(instance), FF_SUCCESS);
-        }
-    }
-
-    std::string display(FFUInt32 index) const { return text(lib().display(instance, index)); }
-
-    FFInstanceID instance = nullptr;
+    ProbeEntry() : EntryTest(PROBE_LIBRARY, ffglhost::Units::Real) {}
 };
 
 TEST_F(ProbeEntry, EveryKindDeclaresItsParameters) {
@@ -75,25 +46,25 @@ TEST_F(ProbeEntry, EveryKindDeclaresItsParameters) {
         {"Note", FF_TYPE_FILE, "", 0},
         {"Upside", FF_TYPE_STANDARD, "", 0},
     };
-    ASSERT_EQ(lib().numParameters(), FFUInt32(ProbeCount));
+    ASSERT_EQ(library.numParameters(), FFUInt32(ProbeCount));
     for (FFUInt32 i = 0; i < ProbeCount; ++i) {
         SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(text(lib().parameterName(i)), rows[i].name);
-        EXPECT_EQ(lib().parameterType(i), rows[i].type);
+        EXPECT_EQ(text(library.parameterName(i)), rows[i].name);
+        EXPECT_EQ(library.parameterType(i), rows[i].type);
         char group[16] = {};
-        EXPECT_EQ(lib().group(i, group, sizeof group - 1), FF_SUCCESS);
+        EXPECT_EQ(library.group(i, group, sizeof group - 1), FF_SUCCESS);
         EXPECT_STREQ(group, rows[i].group);
         if (rows[i].type == FF_TYPE_OPTION) {
-            EXPECT_EQ(lib().numElements(instance, i), rows[i].elements);
+            EXPECT_EQ(library.numElements(instance, i), rows[i].elements);
         }
     }
 
     // Labels split at every '|', empty pieces included.
-    EXPECT_EQ(text(lib().elementName(nullptr, Blank, 0)), "");
+    EXPECT_EQ(text(library.elementName(nullptr, Blank, 0)), "");
     const char* gaps[] = {"a", "", "b", ""};
     for (FFUInt32 k = 0; k < 4; ++k) {
-        EXPECT_EQ(text(lib().elementName(nullptr, Gaps, k)), gaps[k]);
-        EXPECT_EQ(lib().elementValue(instance, Gaps, k), float(k));
+        EXPECT_EQ(text(library.elementName(nullptr, Gaps, k)), gaps[k]);
+        EXPECT_EQ(library.elementValue(instance, Gaps, k), float(k));
     }
 
     const struct {
@@ -105,34 +76,34 @@ TEST_F(ProbeEntry, EveryKindDeclaresItsParameters) {
     };
     for (const auto& d : defaults) {
         SCOPED_TRACE(d.index);
-        EXPECT_EQ(lib().defaultFloat(d.index), d.value);
+        EXPECT_EQ(library.defaultFloat(d.index), d.value);
     }
-    EXPECT_EQ(text(lib().defaultText(Caption)), "hello");
-    EXPECT_EQ(text(lib().defaultText(Clip)), "");
+    EXPECT_EQ(text(library.defaultText(Caption)), "hello");
+    EXPECT_EQ(text(library.defaultText(Clip)), "");
 
     RangeStruct r{};
-    EXPECT_EQ(lib().range(Count, r), FF_SUCCESS);
+    EXPECT_EQ(library.range(Count, r), FF_SUCCESS);
     EXPECT_EQ(r.min, -10.0f);
     EXPECT_EQ(r.max, 10.0f);
-    EXPECT_EQ(lib().range(Caption, r), FF_SUCCESS);
+    EXPECT_EQ(library.range(Caption, r), FF_SUCCESS);
     EXPECT_EQ(r.min, 0.0f);
     EXPECT_EQ(r.max, 1.0f);
 }
 
 TEST_F(ProbeEntry, FileExtensions) {
-    EXPECT_EQ(lib().numFileExtensions(Clip), 1u);
-    EXPECT_EQ(text(lib().fileExtension(Clip, 0)), "mov");
-    EXPECT_EQ(lib().fileExtension(Clip, 1), nullptr);
-    EXPECT_EQ(lib().numFileExtensions(Note), 0u);
-    EXPECT_EQ(lib().fileExtension(Note, 0), nullptr);
-    EXPECT_EQ(lib().numFileExtensions(Caption), 0u);
-    EXPECT_EQ(lib().numFileExtensions(ProbeCount), 0u);
+    EXPECT_EQ(library.numFileExtensions(Clip), 1u);
+    EXPECT_EQ(text(library.fileExtension(Clip, 0)), "mov");
+    EXPECT_EQ(library.fileExtension(Clip, 1), nullptr);
+    EXPECT_EQ(library.numFileExtensions(Note), 0u);
+    EXPECT_EQ(library.fileExtension(Note, 0), nullptr);
+    EXPECT_EQ(library.numFileExtensions(Caption), 0u);
+    EXPECT_EQ(library.numFileExtensions(ProbeCount), 0u);
 }
 
 TEST_F(ProbeEntry, GeneratorTakesNoInput) {
-    EXPECT_EQ(lib().caps(FF_CAP_MINIMUM_INPUT_FRAMES), 0u);
-    EXPECT_EQ(lib().caps(FF_CAP_MAXIMUM_INPUT_FRAMES), 0u);
-    EXPECT_EQ(lib().inputStatus(instance, 0), FF_FAIL);
+    EXPECT_EQ(library.caps(FF_CAP_MINIMUM_INPUT_FRAMES), 0u);
+    EXPECT_EQ(library.caps(FF_CAP_MAXIMUM_INPUT_FRAMES), 0u);
+    EXPECT_EQ(library.inputStatus(instance, 0), FF_FAIL);
 }
 
 TEST_F(ProbeEntry, TextParametersCopyAndCut) {
@@ -149,24 +120,19 @@ TEST_F(ProbeEntry, TextParametersCopyAndCut) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kept.size());
-        EXPECT_EQ(lib().setText(instance, c.index, c.sent), FF_SUCCESS);
-        EXPECT_EQ(text(lib().getText(instance, c.index)), c.kept);
+        EXPECT_EQ(library.setText(instance, c.index, c.sent), FF_SUCCESS);
+        EXPECT_EQ(text(library.getText(instance, c.index)), c.kept);
         EXPECT_EQ(display(c.index), c.kept);
     }
     // The host's copy may go away right after the call.
     std::string transient = "short-lived";
-    EXPECT_EQ(lib().setText(instance, Caption, transient.c_str()), FF_SUCCESS);
+    EXPECT_EQ(library.setText(instance, Caption, transient.c_str()), FF_SUCCESS);
     transient.assign("overwritten");
-    EXPECT_EQ(text(lib().getText(instance, Caption)), "short-lived");
+    EXPECT_EQ(text(library.getText(instance, Caption)), "short-lived");
 }
 
 TEST_F(ProbeEntry, IntegersRoundHalfUpAndStayInRange) {
-    const struct {
-        FFUInt32 index;
-        float sent;
-        float stored;
-        const char* shown;
-    } cases[] = {
+    expectStored({
         {Count, 2.5f, 3.0f, "3"},
         {Count, -2.5f, -2.0f, "-2"},
         {Count, 11.0f, 10.0f, "10"},
@@ -175,13 +141,7 @@ TEST_F(ProbeEntry, IntegersRoundHalfUpAndStayInRange) {
         {Upside, 0.0f, 1.0f, "1.00"},
         {Upside, 5.0f, 1.0f, "1.00"},
         {Fixed, 9.0f, 0.5f, "0.50"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.shown);
-        EXPECT_EQ(lib().setFloat(instance, c.index, c.sent), FF_SUCCESS);
-        EXPECT_EQ(lib().getFloat(instance, c.index), c.stored);
-        EXPECT_EQ(display(c.index), c.shown);
-    }
+    });
 }
 
 }  // namespace

@@ -65,9 +65,9 @@ constexpr int Rounds = 8;
 
 TEST(EntryThreads, TwoRenderThreadsInstantiateTogether) {
     std::string error;
-    std::array<std::unique_ptr<host::GlContext>, 2> contexts;
+    std::array<std::unique_ptr<ffglhost::GlContext>, 2> contexts;
     for (auto& context : contexts) {
-        context = host::createGlContext(error);
+        context = ffglhost::createGlContext(error);
         ASSERT_NE(context, nullptr) << error;
         context->doneCurrent();
     }

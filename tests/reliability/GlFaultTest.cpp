@@ -61,29 +61,29 @@ TEST_F(GlFaults, RefusedResourcesFallBackAndLeakNothing) {
         {"heat program fails to link", glfault::Fault::FailNthLink, 2, Shows::Input, 1, false},
         {"display program fails to link", glfault::Fault::FailNthLink, 3, Shows::Input, 1, false},
     };
-    const host::InputTexture& input = patternInput(Size, Size);
+    const ffglhost::InputTexture& input = patternInput(Size, Size);
     const std::vector<uint8_t> picture = patternPixels(Size, Size);
     const std::vector<uint8_t> transparent(picture.size(), 0);
-    const host::HostFramebuffer& target = byteTarget(Size, Size);
-    const host::GlObjectCounts before = host::countGlObjects();
+    const ffglhost::HostFramebuffer& target = byteTarget(Size, Size);
+    const ffglhost::GlObjectCounts before = ffglhost::countGlObjects();
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         glfault::arm(c.fault, c.nth);
-        host::HostInstance instance(library);
+        ffglhost::HostInstance instance(library);
         ASSERT_TRUE(instance.create(Size, Size));
         for (int frame = 0; frame < 3; ++frame) {
             ASSERT_EQ(instance.processFrame(&input, target), FF_SUCCESS) << "frame " << frame;
             EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame;
-            const std::vector<uint8_t> out = host::readPixelsRgba8(target.framebuffer, 0, 0, Size, Size);
+            const std::vector<uint8_t> out = ffglhost::readPixelsRgba8(target.framebuffer, 0, 0, Size, Size);
             EXPECT_EQ(differingPixels(out, c.shows == Shows::Input ? picture : transparent, 1), 0)
                 << "frame " << frame;
         }
-        EXPECT_EQ(host::countGlObjects().programs, before.programs + c.programs);
+        EXPECT_EQ(ffglhost::countGlObjects().programs, before.programs + c.programs);
 
         glfault::disarm();
         ASSERT_EQ(instance.processFrame(&input, target), FF_SUCCESS);
-        const std::vector<uint8_t> out = host::readPixelsRgba8(target.framebuffer, 0, 0, Size, Size);
+        const std::vector<uint8_t> out = ffglhost::readPixelsRgba8(target.framebuffer, 0, 0, Size, Size);
         if (c.recovers) {
             EXPECT_GT(differingPixels(out, picture, 8), Size * Size / 4) << "the effect did not come back";
         } else {
@@ -92,7 +92,7 @@ TEST_F(GlFaults, RefusedResourcesFallBackAndLeakNothing) {
         }
         EXPECT_EQ(instance.destroy(), FF_SUCCESS);
         EXPECT_EQ(instance.stateProblem(), "");
-        const host::GlObjectCounts after = host::countGlObjects();
+        const ffglhost::GlObjectCounts after = ffglhost::countGlObjects();
         EXPECT_TRUE(after == before) << describe(before) << " -> " << describe(after);
     }
     // Without this the plugin never went through the injected entry points and nothing was shown.

@@ -24,8 +24,8 @@ protected:
     }
 
     // Code 17 with the record built from texture (null: none) into target with its full viewport.
-    FFResult frame(host::HostInstance& instance, const FFGLTextureStruct* texture,
-                   const host::HostFramebuffer& target) {
+    FFResult frame(ffglhost::HostInstance& instance, const FFGLTextureStruct* texture,
+                   const ffglhost::HostFramebuffer& target) {
         FFGLTextureStruct copy = texture != nullptr ? *texture : FFGLTextureStruct{};
         FFGLTextureStruct* textures[1] = {&copy};
         ProcessOpenGLStruct record{texture != nullptr ? 1u : 0u, textures, target.framebuffer};
@@ -36,18 +36,19 @@ protected:
 
     // What every hostile frame must still give: an answer, no GL error for the host, the promised
     // state, and finite colours in the whole target.
-    void expectSoundFrame(host::HostInstance& instance, FFResult answer, FFResult expected,
-                          const host::HostFramebuffer& target, const char* what) {
+    void expectSoundFrame(ffglhost::HostInstance& instance, FFResult answer, FFResult expected,
+                          const ffglhost::HostFramebuffer& target, const char* what) {
         EXPECT_EQ(answer, expected) << what;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << what;
         EXPECT_EQ(instance.stateProblem(), "") << what;
-        EXPECT_TRUE(allFinite(host::readPixelsFloat(target.framebuffer, 0, 0, target.width, target.height)))
+        EXPECT_TRUE(
+            allFinite(ffglhost::readPixelsFloat(target.framebuffer, 0, 0, target.width, target.height)))
             << what;
     }
 };
 
 TEST_F(HostileFrames, TextureRecordsThatLieOrNameNothing) {
-    const host::InputTexture& input = patternInput(16, 16);
+    const ffglhost::InputTexture& input = patternInput(16, 16);
     const uint32_t real = input.texture;
     const struct {
         const char* name;
@@ -64,9 +65,9 @@ TEST_F(HostileFrames, TextureRecordsThatLieOrNameNothing) {
         {"tall 1 pixel wide viewport", {16, 16, 16, 16, real}, 1, 300},
     };
     for (const auto& c : cases) {
-        host::HostInstance* instance = instantiate();
+        ffglhost::HostInstance* instance = instantiate();
         ASSERT_NE(instance, nullptr) << c.name;
-        const host::HostFramebuffer& target = floatTarget(c.viewWidth, c.viewHeight);
+        const ffglhost::HostFramebuffer& target = floatTarget(c.viewWidth, c.viewHeight);
         for (int i = 0; i < 3; ++i) {
             expectSoundFrame(*instance, frame(*instance, &c.texture, target), FF_SUCCESS, target, c.name);
         }
@@ -78,31 +79,31 @@ TEST_F(HostileFrames, TextureRecordsThatLieOrNameNothing) {
 // A host that shows a preview and the output from one instance renders it at two sizes in turn: the
 // heat field is remade every frame, and nothing may pile up.
 TEST_F(HostileFrames, SizesThatChangeEveryFrame) {
-    const host::InputTexture& input = patternInput(40, 24, 64, 32);
-    const host::HostFramebuffer& output = floatTarget(96, 54);
-    const host::HostFramebuffer& preview = floatTarget(17, 9);
-    const host::GlObjectCounts before = host::countGlObjects();
-    host::HostInstance* instance = instantiate(96, 54);
+    const ffglhost::InputTexture& input = patternInput(40, 24, 64, 32);
+    const ffglhost::HostFramebuffer& output = floatTarget(96, 54);
+    const ffglhost::HostFramebuffer& preview = floatTarget(17, 9);
+    const ffglhost::GlObjectCounts before = ffglhost::countGlObjects();
+    ffglhost::HostInstance* instance = instantiate(96, 54);
     ASSERT_NE(instance, nullptr);
 
-    host::GlObjectCounts settled;
+    ffglhost::GlObjectCounts settled;
     for (int i = 0; i < 12; ++i) {
-        const host::HostFramebuffer& target = i % 2 == 0 ? output : preview;
+        const ffglhost::HostFramebuffer& target = i % 2 == 0 ? output : preview;
         expectSoundFrame(*instance, instance->processFrame(&input, target), FF_SUCCESS, target,
                          "alternating");
-        if (i == 1) settled = host::countGlObjects();
+        if (i == 1) settled = ffglhost::countGlObjects();
     }
-    const host::GlObjectCounts running = host::countGlObjects();
+    const ffglhost::GlObjectCounts running = ffglhost::countGlObjects();
     EXPECT_TRUE(running == settled) << describe(settled) << " -> " << describe(running);
     EXPECT_EQ(instance->destroy(), FF_SUCCESS);
-    const host::GlObjectCounts after = host::countGlObjects();
+    const ffglhost::GlObjectCounts after = ffglhost::countGlObjects();
     EXPECT_TRUE(after == before) << describe(before) << " -> " << describe(after);
 }
 
 TEST_F(HostileFrames, NonFiniteTempoBarPhaseAndTime) {
-    const host::InputTexture& input = patternInput(32, 32);
-    const host::HostFramebuffer& target = floatTarget(32, 32);
-    host::HostInstance* instance = instantiate(32, 32);
+    const ffglhost::InputTexture& input = patternInput(32, 32);
+    const ffglhost::HostFramebuffer& target = floatTarget(32, 32);
+    ffglhost::HostInstance* instance = instantiate(32, 32);
     ASSERT_NE(instance, nullptr);
 
     const struct {
@@ -127,9 +128,9 @@ TEST_F(HostileFrames, NonFiniteTempoBarPhaseAndTime) {
 }
 
 TEST_F(HostileFrames, SpectraOfNaNInfinitiesAndNegatives) {
-    const host::InputTexture& input = patternInput(32, 32);
-    const host::HostFramebuffer& target = floatTarget(32, 32);
-    host::HostInstance* instance = instantiate(32, 32);
+    const ffglhost::InputTexture& input = patternInput(32, 32);
+    const ffglhost::HostFramebuffer& target = floatTarget(32, 32);
+    ffglhost::HostInstance* instance = instantiate(32, 32);
     ASSERT_NE(instance, nullptr);
     // Full audio heat, so the spectrum reaches the simulation.
     ASSERT_EQ(instance->setFloat(emberplate::AudioHeat, 1.0f), FF_SUCCESS);
@@ -160,9 +161,9 @@ TEST_F(HostileFrames, SpectraOfNaNInfinitiesAndNegatives) {
 
 // Frames the framework refuses must still leave the host's state as promised and no GL error.
 TEST_F(HostileFrames, RefusedFramesLeaveNothingBehind) {
-    const host::InputTexture& input = patternInput(8, 8);
-    const host::HostFramebuffer& target = floatTarget(8, 8);
-    host::HostInstance* instance = instantiate(8, 8);
+    const ffglhost::InputTexture& input = patternInput(8, 8);
+    const ffglhost::HostFramebuffer& target = floatTarget(8, 8);
+    ffglhost::HostInstance* instance = instantiate(8, 8);
     ASSERT_NE(instance, nullptr);
     const FFGLTextureStruct noHandle{8, 8, 8, 8, 0};
     expectSoundFrame(*instance, frame(*instance, nullptr, target), FF_FAIL, target, "no input");

@@ -1,6 +1,5 @@
 #include "ReliabilityFixture.h"
 
-#include <glad/gl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -9,39 +8,25 @@
 
 namespace reliability {
 
-const host::InputTexture& ReliabilityTest::patternInput(uint32_t width, uint32_t height,
-                                                        uint32_t hardwareWidth, uint32_t hardwareHeight) {
+const ffglhost::InputTexture& ReliabilityTest::patternInput(uint32_t width, uint32_t height,
+                                                            uint32_t hardwareWidth, uint32_t hardwareHeight) {
     const std::vector<uint8_t> texels = patternPixels(width, height);
-    host::InputTexture input;
-    EXPECT_TRUE(host::createInputTexture(input, width, height, texels.data(), hardwareWidth, hardwareHeight));
+    ffglhost::InputTexture input;
+    EXPECT_TRUE(
+        ffglhost::createInputTexture(input, width, height, texels.data(), hardwareWidth, hardwareHeight));
     return keep(input);
 }
 
-const host::HostFramebuffer& ReliabilityTest::byteTarget(int32_t width, int32_t height) {
-    host::HostFramebuffer target;
-    EXPECT_TRUE(host::createHostFramebuffer(target, width, height));
+const ffglhost::HostFramebuffer& ReliabilityTest::byteTarget(int32_t width, int32_t height) {
+    ffglhost::HostFramebuffer target;
+    EXPECT_TRUE(ffglhost::createHostFramebuffer(target, width, height));
     return keep(target);
 }
 
-const host::HostFramebuffer& ReliabilityTest::floatTarget(int32_t width, int32_t height) {
-    host::HostFramebuffer target;
-    glGenTextures(1, &target.texture);
-    glBindTexture(GL_TEXTURE_2D, target.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &target.framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
-    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-    glViewport(0, 0, width, height);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    target.width = width;
-    target.height = height;
+const ffglhost::HostFramebuffer& ReliabilityTest::floatTarget(int32_t width, int32_t height) {
+    ffglhost::HostFramebuffer target;
+    EXPECT_TRUE(
+        ffglhost::createHostFramebuffer(target, width, height, {0, 0, 0, 0}, ffglhost::TargetFormat::Floats));
     return keep(target);
 }
 
@@ -79,7 +64,7 @@ size_t residentBytes() {
     return read == 2 ? static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
-std::string describe(const host::GlObjectCounts& c) {
+std::string describe(const ffglhost::GlObjectCounts& c) {
     std::ostringstream text;
     text << c.textures << " textures, " << c.framebuffers << " framebuffers, " << c.renderbuffers
          << " renderbuffers, " << c.buffers << " buffers, " << c.vertexArrays << " vertex arrays, "

@@ -9,32 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "EmberplateHostIndex.h"
 #include "HostGl.h"
 #include "PluginTest.h"
 
 namespace reliability {
 
-// Emberplate's host parameter indices that these tests drive (rows 15 and up sit six places later,
-// after the two colours' four parameters each).
-namespace emberplate {
-constexpr FFUInt32 CellSize = 4;
-constexpr FFUInt32 ColorAHue = 13;
-constexpr FFUInt32 ColorBAlpha = 20;
-constexpr FFUInt32 AudioHeat = 28;
-constexpr FFUInt32 Reset = 31;
-constexpr FFUInt32 AudioFft = 33;
-constexpr FFUInt32 ParameterCount = 34;
-constexpr size_t SpectrumSize = 2048;
-}  // namespace emberplate
+namespace emberplate = vexlo::test::emberplate;
 
 class ReliabilityTest : public vexlo::test::PluginTest {
 protected:
     // An image whose texels all differ, inside a texture of the hardware size (0: the image size).
-    const host::InputTexture& patternInput(uint32_t width, uint32_t height, uint32_t hardwareWidth = 0,
-                                           uint32_t hardwareHeight = 0);
-    const host::HostFramebuffer& byteTarget(int32_t width, int32_t height);
+    const ffglhost::InputTexture& patternInput(uint32_t width, uint32_t height, uint32_t hardwareWidth = 0,
+                                               uint32_t hardwareHeight = 0);
+    const ffglhost::HostFramebuffer& byteTarget(int32_t width, int32_t height);
     // RGBA32F, so that whatever the plugin writes, NaN and infinities included, reads back unchanged.
-    const host::HostFramebuffer& floatTarget(int32_t width, int32_t height);
+    const ffglhost::HostFramebuffer& floatTarget(int32_t width, int32_t height);
 };
 
 // Texels of patternInput(width, height), rows from the bottom up.
@@ -46,7 +36,7 @@ std::vector<uint8_t> patternPixels(uint32_t width, uint32_t height);
 // Resident memory of this process in bytes, from /proc/self/statm.
 size_t residentBytes();
 
-std::string describe(const host::GlObjectCounts& counts);
+std::string describe(const ffglhost::GlObjectCounts& counts);
 
 // True when the build runs under a sanitizer whose allocator keeps freed memory for a while, so the
 // resident size says nothing about leaks.

@@ -40,21 +40,21 @@ protected:
 TEST_F(Soak, InstancesComeAndGoWithoutGrowth) {
     const struct { int32_t width, height; } sizes[] = {{1, 1}, {16, 9}, {64, 64}, {200, 120}, {33, 210}};
     constexpr int SizeCount = sizeof sizes / sizeof sizes[0];
-    const host::HostFramebuffer* targets[SizeCount];
+    const ffglhost::HostFramebuffer* targets[SizeCount];
     for (int s = 0; s < SizeCount; ++s) targets[s] = &byteTarget(sizes[s].width, sizes[s].height);
-    const host::InputTexture& input = patternInput(48, 32, 64, 64);
+    const ffglhost::InputTexture& input = patternInput(48, 32, 64, 64);
 
     const int cycles = soakCycles();
-    const host::GlObjectCounts before = host::countGlObjects();
+    const ffglhost::GlObjectCounts before = ffglhost::countGlObjects();
     size_t warmMemory = 0;
     size_t peakMemory = 0;
     for (int cycle = 0; cycle < cycles; ++cycle) {
         const int alive = 1 + cycle % 3;
-        std::unique_ptr<host::HostInstance> instances[3];
+        std::unique_ptr<ffglhost::HostInstance> instances[3];
         int sizeOf[3] = {};
         for (int i = 0; i < alive; ++i) {
             sizeOf[i] = (cycle + 2 * i) % SizeCount;
-            instances[i] = std::make_unique<host::HostInstance>(library);
+            instances[i] = std::make_unique<ffglhost::HostInstance>(library);
             ASSERT_TRUE(
                 instances[i]->create(uint32_t(sizes[sizeOf[i]].width), uint32_t(sizes[sizeOf[i]].height)))
                 << "cycle " << cycle;
@@ -83,7 +83,7 @@ TEST_F(Soak, InstancesComeAndGoWithoutGrowth) {
         if (cycle + 1 == WarmUpCycles) warmMemory = memory;
     }
     const size_t finalMemory = residentBytes();
-    const host::GlObjectCounts after = host::countGlObjects();
+    const ffglhost::GlObjectCounts after = ffglhost::countGlObjects();
 
     std::printf(
         "soak: %d cycles; memory after warm-up %.1f MiB, peak %.1f MiB, final %.1f MiB\n"

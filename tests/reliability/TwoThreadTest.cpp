@@ -59,11 +59,11 @@ class TwoThreads : public ReliabilityTest {};
 
 TEST_F(TwoThreads, EventTriggersAreNeitherLostNorDoubled) {
     load(PROBE_PATH);
-    host::HostInstance* instance = instantiate(8, 8);
+    ffglhost::HostInstance* instance = instantiate(8, 8);
     ASSERT_NE(instance, nullptr);
     const FFInstanceID id = instance->id();
-    const host::InputTexture& input = patternInput(8, 8);
-    const host::HostFramebuffer& target = byteTarget(8, 8);
+    const ffglhost::InputTexture& input = patternInput(8, 8);
+    const ffglhost::HostFramebuffer& target = byteTarget(8, 8);
 
     std::atomic<int> sentEdges{0};
     std::atomic<int> rounds{0};
@@ -127,11 +127,11 @@ TEST_F(TwoThreads, EventTriggersAreNeitherLostNorDoubled) {
 
 TEST_F(TwoThreads, EmberplateRendersWhileEveryParameterChanges) {
     load(EMBERPLATE_PATH);
-    host::HostInstance* instance = instantiate(48, 32);
+    ffglhost::HostInstance* instance = instantiate(48, 32);
     ASSERT_NE(instance, nullptr);
     const FFInstanceID id = instance->id();
-    const host::InputTexture& input = patternInput(48, 32);
-    const host::HostFramebuffer& target = floatTarget(48, 32);
+    const ffglhost::InputTexture& input = patternInput(48, 32);
+    const ffglhost::HostFramebuffer& target = floatTarget(48, 32);
 
     std::atomic<int> sentEdges{0};
     std::atomic<int> rounds{0};
@@ -163,7 +163,7 @@ TEST_F(TwoThreads, EmberplateRendersWhileEveryParameterChanges) {
 
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_EQ(instance->stateProblem(), "");
-    EXPECT_TRUE(allFinite(host::readPixelsFloat(target.framebuffer, 0, 0, target.width, target.height)));
+    EXPECT_TRUE(allFinite(ffglhost::readPixelsFloat(target.framebuffer, 0, 0, target.width, target.height)));
     std::printf("two threads with Emberplate: %d frames, %d setter rounds\n", frames, rounds.load());
 }
 

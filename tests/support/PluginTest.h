@@ -1,18 +1,16 @@
-// GoogleTest fixture for tests that drive a built plugin library through plugMain: one GL context per
-// test process, the library loaded the way a host loads it, and the instances, input textures and
-// host framebuffers a test makes released at its end.
+// GoogleTest fixture for tests that drive a built plugin library through plugMain: the process's test
+// context current, the library under test opened in a host session the way a host opens it, and the
+// instances, input textures and host framebuffers a test makes released at its end.
 #pragma once
 
-#include <GlContext.h>
 #include <HostGl.h>
 #include <HostInstance.h>
+#include <HostSession.h>
 #include <PluginLibrary.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <deque>
-#include <memory>
-#include <vector>
 
 namespace vexlo::test {
 
@@ -22,22 +20,25 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Loads the library; fails the test when it cannot.
-    void load(const char* path);
-    // A new instance of the loaded library, created with a width x height viewport; null on refusal.
-    host::HostInstance* instantiate(uint32_t width = 16, uint32_t height = 16);
+    // Opens the library under test; fails the test when it cannot. Normalised keeps the process's
+    // numbers in 0..1 (no range is asked), as a test that never asked a range expects.
+    void load(const char* path, ffglhost::Units units = ffglhost::Units::Normalised);
+    // A new instance of the library under test with a width x height viewport; null on refusal.
+    ffglhost::HostInstance* instantiate(uint32_t width = 16, uint32_t height = 16);
+    // The host index of the named parameter; fails the test when the plugin has none.
+    FFUInt32 parameter(const char* name) const;
 
     // Takes over an input texture or a host framebuffer, to be released at the end of the test.
-    const host::InputTexture& keep(const host::InputTexture& input);
-    const host::HostFramebuffer& keep(const host::HostFramebuffer& target);
+    const ffglhost::InputTexture& keep(const ffglhost::InputTexture& input);
+    const ffglhost::HostFramebuffer& keep(const ffglhost::HostFramebuffer& target);
 
-    ffglhost::PluginLibrary library;
+    ffglhost::HostSession session;
+    const ffglhost::PluginLibrary& library = session.library();
 
 private:
-    std::vector<std::unique_ptr<host::HostInstance>> instances;
     // Deques: the references handed out stay valid while more are made.
-    std::deque<host::InputTexture> inputs;
-    std::deque<host::HostFramebuffer> targets;
+    std::deque<ffglhost::InputTexture> inputs;
+    std::deque<ffglhost::HostFramebuffer> targets;
 };
 
 }  // namespace vexlo::test

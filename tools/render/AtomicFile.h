@@ -17,15 +17,15 @@ public:
     // Removes the temporary file unless it was committed.
     ~AtomicFile();
 
-    const std::string& tempPath() const { return temp_; }
-    const std::string& finalPath() const { return final_; }
+    const std::string& tempPath() const { return tempFile; }
+    const std::string& finalPath() const { return finalFile; }
     // Renames the temporary file to the final path; throws on failure.
     void commit();
     void discard();
 
 private:
-    std::string final_;
-    std::string temp_;
+    std::string finalFile;
+    std::string tempFile;
 };
 
 }  // namespace render

@@ -27,20 +27,20 @@ public:
     AudioSpectrum& operator=(const AudioSpectrum&) = delete;
     ~AudioSpectrum();
 
-    int bins() const { return bins_; }
+    int bins() const { return binCount; }
     // Magnitudes at time seconds; samples outside the clip count as silence. The answer stays valid
     // until the next call.
     const std::vector<float>& at(const AudioClip& clip, double seconds);
 
 private:
-    int bins_;
-    int size_;  // FFT length, 2 * bins
-    std::vector<float> window_;
-    float scale_;
-    float* in_ = nullptr;
-    void* out_ = nullptr;  // fftwf_complex[bins + 1]
-    void* plan_ = nullptr;
-    std::vector<float> magnitudes_;
+    int binCount;
+    int fftSize;  // FFT length, 2 * bins
+    std::vector<float> window;
+    float magnitudeScale;
+    float* fftIn = nullptr;
+    void* fftOut = nullptr;  // fftwf_complex[bins + 1]
+    void* plan = nullptr;
+    std::vector<float> binMagnitudes;
 };
 
 }  // namespace render

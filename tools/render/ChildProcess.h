@@ -28,7 +28,7 @@ public:
     // Throws std::runtime_error when the program cannot be started.
     static ChildProcess spawn(const std::vector<std::string>& argv, Stdio stdio);
 
-    bool running() const { return pid_ > 0; }
+    bool running() const { return childPid > 0; }
     // False when the child closed its end (it exited or failed).
     bool writeAll(const void* data, size_t size);
     // Reads exactly size bytes; false at end of stream or on a short read.
@@ -43,11 +43,11 @@ public:
     std::string lastErrorLine() const;
 
 private:
-    pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
-    int err_ = -1;
-    int status_ = -1;
+    pid_t childPid = -1;
+    int stdinFd = -1;
+    int stdoutFd = -1;
+    int stderrFd = -1;
+    int exitStatus = -1;
     void closeFds();
 };
 

@@ -24,16 +24,22 @@ void fillRect(Image& image, int x0, int y0, int x1, int y1, const uint8_t color[
     y0 = std::max(y0, 0);
     x1 = std::min(x1, image.width);
     y1 = std::min(y1, image.height);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) std::memcpy(image.pixel(x, y), color, 4);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            std::memcpy(image.pixel(x, y), color, 4);
+        }
+    }
 }
 
 // stb_easy_font emits axis-aligned quads; filling each quad's box rasterises the text.
 void drawText(Image& image, int x, int y, int maxWidth, const std::string& text) {
     std::string fitted = text;
-    while (!fitted.empty() && stb_easy_font_width(const_cast<char*>(fitted.c_str())) > maxWidth)
+    while (!fitted.empty() && stb_easy_font_width(const_cast<char*>(fitted.c_str())) > maxWidth) {
         fitted.pop_back();
-    if (fitted.empty()) return;
+    }
+    if (fitted.empty()) {
+        return;
+    }
     static char vertices[64 * 1024];
     int quads = stb_easy_font_print(static_cast<float>(x), static_cast<float>(y),
                                     const_cast<char*>(fitted.c_str()), nullptr, vertices, sizeof vertices);
@@ -52,7 +58,9 @@ void drawText(Image& image, int x, int y, int maxWidth, const std::string& text)
 }  // namespace
 
 SheetLayout sheetLayout(int count, int columns, int rows, int tileWidth, int tileHeight) {
-    if (count < 1 || tileWidth < 1 || tileHeight < 1) throw std::runtime_error("a contact sheet needs tiles");
+    if (count < 1 || tileWidth < 1 || tileHeight < 1) {
+        throw std::runtime_error("a contact sheet needs tiles");
+    }
     SheetLayout l;
     if (rows > 0 && columns > 0) {
         l.columns = columns;
@@ -70,18 +78,23 @@ SheetLayout sheetLayout(int count, int columns, int rows, int tileWidth, int til
 
 void composeSheet(const SheetLayout& layout, const std::vector<const Image*>& tiles,
                   const std::vector<std::string>& captions, Image& sheet) {
-    if (sheet.width != layout.width || sheet.height != layout.height)
+    if (sheet.width != layout.width || sheet.height != layout.height) {
         sheet.resize(layout.width, layout.height);
+    }
     fillRect(sheet, 0, 0, sheet.width, sheet.height, background);
     for (size_t i = 0; i < tiles.size() && static_cast<int>(i) < layout.columns * layout.rows; ++i) {
         const Image& tile = *tiles[i];
-        if (tile.width != layout.tileWidth || tile.height != layout.tileHeight)
+        if (tile.width != layout.tileWidth || tile.height != layout.tileHeight) {
             throw std::runtime_error("a contact sheet tile has the wrong size");
+        }
         int x = layout.tileX(static_cast<int>(i));
         int y = layout.tileY(static_cast<int>(i));
-        for (int row = 0; row < tile.height; ++row)
+        for (int row = 0; row < tile.height; ++row) {
             std::memcpy(sheet.pixel(x, y + row), tile.pixel(0, row), static_cast<size_t>(tile.width) * 4);
-        if (i < captions.size()) drawText(sheet, x + 1, y + tile.height + 2, tile.width - 2, captions[i]);
+        }
+        if (i < captions.size()) {
+            drawText(sheet, x + 1, y + tile.height + 2, tile.width - 2, captions[i]);
+        }
     }
 }
 

@@ -7,9 +7,13 @@ namespace render {
 
 bool isFramePattern(const std::string& path) {
     size_t p = path.find('%');
-    if (p == std::string::npos) return false;
+    if (p == std::string::npos) {
+        return false;
+    }
     size_t i = p + 1;
-    while (i < path.size() && std::isdigit(static_cast<unsigned char>(path[i]))) ++i;
+    while (i < path.size() && std::isdigit(static_cast<unsigned char>(path[i]))) {
+        ++i;
+    }
     return i < path.size() && i - p <= 3 && path[i] == 'd' && path.find('%', i) == std::string::npos;
 }
 

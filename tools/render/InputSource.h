@@ -14,8 +14,8 @@ namespace render {
 class InputSource {
 public:
     virtual ~InputSource() = default;
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return frameWidth; }
+    int height() const { return frameHeight; }
     // Frames the source has at the given rate; 0 when it has no end of its own.
     virtual int naturalFrames(double fps) const = 0;
     // Fills frame with the picture for frame index at time seconds. changed is false when frame
@@ -25,8 +25,8 @@ public:
     virtual std::string soundFile() const { return {}; }
 
 protected:
-    int width_ = 0;
-    int height_ = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
 };
 
 // The scene at width x height (a default when they are 0).

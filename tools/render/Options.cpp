@@ -17,37 +17,46 @@ std::string fmt(double v) {
 double parseReal(const std::string& option, const std::string& text, double lo, double hi) {
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(v))
+    if (text.empty() || *end != '\0' || !std::isfinite(v)) {
         throw UsageError(option + ": '" + text + "' is not a number");
-    if (v < lo || v > hi)
+    }
+    if (v < lo || v > hi) {
         throw UsageError(option + ": " + text + " is out of range (" + fmt(lo) + " to " + fmt(hi) + ")");
+    }
     return v;
 }
 
 int parseCount(const std::string& option, const std::string& text, long lo, long hi) {
     char* end = nullptr;
     long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0') throw UsageError(option + ": '" + text + "' is not a whole number");
-    if (v < lo || v > hi)
+    if (text.empty() || *end != '\0') {
+        throw UsageError(option + ": '" + text + "' is not a whole number");
+    }
+    if (v < lo || v > hi) {
         throw UsageError(option + ": " + text + " is out of range (" + std::to_string(lo) + " to " +
                          std::to_string(hi) + ")");
+    }
     return static_cast<int>(v);
 }
 
 void parseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find_first_of("xX");
-    if (x == std::string::npos)
+    if (x == std::string::npos) {
         throw UsageError("--size: '" + text + "' is not WIDTHxHEIGHT, e.g. 1920x1080");
+    }
     std::string w = text.substr(0, x), h = text.substr(x + 1);
     char* end = nullptr;
     long wv = std::strtol(w.c_str(), &end, 10);
     bool ok = !w.empty() && *end == '\0';
     long hv = std::strtol(h.c_str(), &end, 10);
     ok = ok && !h.empty() && *end == '\0';
-    if (!ok) throw UsageError("--size: '" + text + "' is not WIDTHxHEIGHT, e.g. 1920x1080");
+    if (!ok) {
+        throw UsageError("--size: '" + text + "' is not WIDTHxHEIGHT, e.g. 1920x1080");
+    }
     // The upper bound here only keeps the numbers sane; the GL limit is checked once a context exists.
-    if (wv < 1 || hv < 1 || wv > 65536 || hv > 65536)
+    if (wv < 1 || hv < 1 || wv > 65536 || hv > 65536) {
         throw UsageError("--size: " + text + " is not a usable size; both sides must be at least 1");
+    }
     width = static_cast<int>(wv);
     height = static_cast<int>(hv);
 }
@@ -70,12 +79,18 @@ RenderOptions parseOptions(const std::vector<std::string>& args, const std::stri
             }
         }
         auto next = [&]() -> std::string {
-            if (inlineValue) return value;
-            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+            if (inlineValue) {
+                return value;
+            }
+            if (i + 1 >= args.size()) {
+                throw UsageError(arg + " needs a value");
+            }
             return args[++i];
         };
         auto flag = [&]() {
-            if (inlineValue) throw UsageError(arg + " takes no value");
+            if (inlineValue) {
+                throw UsageError(arg + " takes no value");
+            }
         };
         if (arg == "-h" || arg == "--help") {
             flag();
@@ -92,12 +107,18 @@ RenderOptions parseOptions(const std::vector<std::string>& args, const std::stri
         } else if (arg == "--plugin") {
             o.plugin = next();
         } else if (arg == "-i" || arg == "--input") {
-            if (!o.input.empty()) throw UsageError("only one input can be given");
+            if (!o.input.empty()) {
+                throw UsageError("only one input can be given");
+            }
             o.input = next();
-            if (o.input.empty()) throw UsageError("--input needs a file name");
+            if (o.input.empty()) {
+                throw UsageError("--input needs a file name");
+            }
         } else if (arg == "-o" || arg == "--output") {
             o.outputs.push_back(next());
-            if (o.outputs.back().empty()) throw UsageError("--output needs a file name");
+            if (o.outputs.back().empty()) {
+                throw UsageError("--output needs a file name");
+            }
         } else if (arg == "-s" || arg == "--set") {
             o.sets.push_back(next());
         } else if (arg == "--sheet") {
@@ -106,8 +127,9 @@ RenderOptions parseOptions(const std::vector<std::string>& args, const std::stri
             o.sheetY = next();
         } else if (arg == "--background") {
             const std::string text = next();
-            if (!parseBackground(text, o.background))
+            if (!parseBackground(text, o.background)) {
                 throw UsageError("--background: '" + text + "' is not none, black, checker or #RRGGBB");
+            }
         } else if (arg == "--size") {
             parseSize(next(), o.width, o.height);
         } else if (arg == "--fps") {
@@ -122,19 +144,30 @@ RenderOptions parseOptions(const std::vector<std::string>& args, const std::stri
             o.bpm = parseReal(arg, next(), 1.001, 999.0);
         } else if (arg == "--audio") {
             o.audio = next();
-            if (o.audio.empty()) throw UsageError("--audio needs a file name");
+            if (o.audio.empty()) {
+                throw UsageError("--audio needs a file name");
+            }
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             throw UsageError("unknown option '" + arg + "' (see --help)");
         } else {
-            if (!o.input.empty())
+            if (!o.input.empty()) {
                 throw UsageError("only one input can be given ('" + arg + "' is a second one)");
+            }
             o.input = arg;
         }
     }
-    if (!o.sheetY.empty() && o.sheetX.empty()) throw UsageError("--sheet-y needs --sheet for the other axis");
-    if (o.frames > 0 && o.duration > 0.0) throw UsageError("give --frames or --duration, not both");
-    if (!o.audio.empty() && o.noAudio) throw UsageError("--audio and --no-audio contradict each other");
-    if (o.plugin.empty()) throw UsageError("no plugin given (--plugin PATH)");
+    if (!o.sheetY.empty() && o.sheetX.empty()) {
+        throw UsageError("--sheet-y needs --sheet for the other axis");
+    }
+    if (o.frames > 0 && o.duration > 0.0) {
+        throw UsageError("give --frames or --duration, not both");
+    }
+    if (!o.audio.empty() && o.noAudio) {
+        throw UsageError("--audio and --no-audio contradict each other");
+    }
+    if (o.plugin.empty()) {
+        throw UsageError("no plugin given (--plugin PATH)");
+    }
     return o;
 }
 

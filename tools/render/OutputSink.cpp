@@ -17,54 +17,61 @@ bool isPng(const std::string& path) {
 
 class LastFramePng : public OutputSink {
 public:
-    explicit LastFramePng(std::string path) : path_(std::move(path)) {}
-    void write(const Image& frame) override { last_ = frame; }
+    explicit LastFramePng(std::string path) : filePath(std::move(path)) {}
+    void write(const Image& frame) override { last = frame; }
     std::string finish() override {
-        if (last_.width == 0) throw std::runtime_error("no frame was rendered for '" + path_ + "'");
-        writePng(path_, last_);
-        return path_;
+        if (last.width == 0) {
+            throw std::runtime_error("no frame was rendered for '" + filePath + "'");
+        }
+        writePng(filePath, last);
+        return filePath;
     }
 
 private:
-    std::string path_;
-    Image last_;
+    std::string filePath;
+    Image last;
 };
 
 // Every frame is encoded under a temporary name as it comes; all are renamed when the run completes,
 // so a failed run leaves no partial sequence.
 class PngSequence : public OutputSink {
 public:
-    explicit PngSequence(std::string pattern) : pattern_(std::move(pattern)) {}
+    explicit PngSequence(std::string pattern) : namePattern(std::move(pattern)) {}
     void write(const Image& frame) override {
-        files_.emplace_back(expandFramePattern(pattern_, static_cast<int>(files_.size())), ".png");
-        if (!encodePng(files_.back().tempPath(), frame))
-            throw std::runtime_error("cannot write '" + files_.back().finalPath() + "'");
+        frameFiles.emplace_back(expandFramePattern(namePattern, static_cast<int>(frameFiles.size())), ".png");
+        if (!encodePng(frameFiles.back().tempPath(), frame)) {
+            throw std::runtime_error("cannot write '" + frameFiles.back().finalPath() + "'");
+        }
     }
     std::string finish() override {
-        if (files_.empty()) throw std::runtime_error("no frame was rendered for '" + pattern_ + "'");
-        for (AtomicFile& f : files_) f.commit();
-        return pattern_ + " (" + std::to_string(files_.size()) + " frames: " + files_.front().finalPath() +
-               " to " + files_.back().finalPath() + ")";
+        if (frameFiles.empty()) {
+            throw std::runtime_error("no frame was rendered for '" + namePattern + "'");
+        }
+        for (AtomicFile& f : frameFiles) {
+            f.commit();
+        }
+        return namePattern + " (" + std::to_string(frameFiles.size()) +
+               " frames: " + frameFiles.front().finalPath() + " to " + frameFiles.back().finalPath() + ")";
     }
 
 private:
-    std::string pattern_;
-    std::vector<AtomicFile> files_;
+    std::string namePattern;
+    std::vector<AtomicFile> frameFiles;
 };
 
 class VideoOutput : public OutputSink {
 public:
     VideoOutput(const std::string& path, VideoFormat format, int w, int h, double fps,
                 const std::string& sound, double offset)
-        : writer_(path, format, w, h, fps, sound, offset) {}
-    void write(const Image& frame) override { writer_.write(frame); }
+        : writer(path, format, w, h, fps, sound, offset) {}
+    void write(const Image& frame) override { writer.write(frame); }
     std::string finish() override {
-        writer_.finish();
-        return writer_.path();
+        writer.finish();
+        return writer.path();
     }
 
 private:
-    VideoWriter writer_;
+    VideoWriter writer;
 };
 
 }  // namespace
@@ -72,10 +79,11 @@ private:
 void checkOutputPath(const std::string& path) {
     VideoFormat format;
     if (isPng(path) || videoFormatFor(path, format)) {
-        if (path.find('%') != std::string::npos && !(isPng(path) && isFramePattern(path)))
+        if (path.find('%') != std::string::npos && !(isPng(path) && isFramePattern(path))) {
             throw std::runtime_error("output '" + path +
                                      "': only a .png name takes a frame number pattern, "
                                      "and only one such as %04d");
+        }
         return;
     }
     throw std::runtime_error("output '" + path +
@@ -87,7 +95,9 @@ std::unique_ptr<OutputSink> openOutput(const std::string& path, int width, int h
                                        const std::string& sound, double soundOffset) {
     checkOutputPath(path);
     if (isPng(path)) {
-        if (isFramePattern(path)) return std::make_unique<PngSequence>(path);
+        if (isFramePattern(path)) {
+            return std::make_unique<PngSequence>(path);
+        }
         return std::make_unique<LastFramePng>(path);
     }
     VideoFormat format{};

@@ -13,7 +13,9 @@ namespace render {
 namespace {
 
 std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     return text;
 }
 
@@ -31,26 +33,32 @@ std::string formatNumber(float v) {
 
 bool parseNumber(const std::string& text, float& value) {
     std::string t = trim(text);
-    if (t.empty()) return false;
+    if (t.empty()) {
+        return false;
+    }
     char* end = nullptr;
     double v = std::strtod(t.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v)) return false;
+    if (*end != '\0' || !std::isfinite(v)) {
+        return false;
+    }
     value = static_cast<float>(v);
     return true;
 }
 
 bool parseSwitch(const std::string& text, bool& on) {
     std::string t = lower(trim(text));
-    for (const char* yes : {"1", "on", "true", "yes", "trigger"})
+    for (const char* yes : {"1", "on", "true", "yes", "trigger"}) {
         if (t == yes) {
             on = true;
             return true;
         }
-    for (const char* no : {"0", "off", "false", "no"})
+    }
+    for (const char* no : {"0", "off", "false", "no"}) {
         if (t == no) {
             on = false;
             return true;
         }
+    }
     return false;
 }
 
@@ -61,15 +69,20 @@ bool isColorPart(uint32_t type) {
 std::string joinLabels(const ParamInfo& param, const char* separator) {
     std::string text;
     for (size_t i = 0; i < param.elements.size(); ++i) {
-        if (i) text += separator;
+        if (i) {
+            text += separator;
+        }
         text += param.elements[i].label;
     }
     return text;
 }
 
 std::string optionLabelFor(const ParamInfo& param, float value) {
-    for (const ParamElement& e : param.elements)
-        if (e.value == value) return e.label;
+    for (const ParamElement& e : param.elements) {
+        if (e.value == value) {
+            return e.label;
+        }
+    }
     return formatNumber(value);
 }
 
@@ -81,14 +94,17 @@ void rgbToHsv(float r, float g, float b, float hsv[3]) {
     hsv[1] = hi > 1e-6f ? d / hi : 0.0f;
     float h = 0.0f;
     if (d > 1e-6f) {
-        if (hi == r)
+        if (hi == r) {
             h = std::fmod((g - b) / d, 6.0f);
-        else if (hi == g)
+        } else if (hi == g) {
             h = (b - r) / d + 2.0f;
-        else
+        } else {
             h = (r - g) / d + 4.0f;
+        }
         h /= 6.0f;
-        if (h < 0.0f) h += 1.0f;
+        if (h < 0.0f) {
+            h += 1.0f;
+        }
     }
     hsv[0] = h;
 }
@@ -96,13 +112,19 @@ void rgbToHsv(float r, float g, float b, float hsv[3]) {
 // "#RRGGBB" or "#RRGGBBAA" into 0..1 components; false when it is not one.
 bool parseHexColor(const std::string& text, float rgba[4], bool& hasAlpha) {
     std::string t = trim(text);
-    if (t.empty() || t[0] != '#' || (t.size() != 7 && t.size() != 9)) return false;
-    for (size_t i = 1; i < t.size(); ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(t[i]))) return false;
+    if (t.empty() || t[0] != '#' || (t.size() != 7 && t.size() != 9)) {
+        return false;
+    }
+    for (size_t i = 1; i < t.size(); ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(t[i]))) {
+            return false;
+        }
+    }
     hasAlpha = t.size() == 9;
     rgba[3] = 1.0f;
-    for (size_t c = 0; c < (hasAlpha ? 4u : 3u); ++c)
+    for (size_t c = 0; c < (hasAlpha ? 4u : 3u); ++c) {
         rgba[c] = static_cast<float>(std::strtol(t.substr(1 + 2 * c, 2).c_str(), nullptr, 16)) / 255.0f;
+    }
     return true;
 }
 
@@ -112,13 +134,16 @@ std::vector<const ParamInfo*> colorGroup(const std::vector<ParamInfo>& params, c
     uint32_t next = first.type + 1;
     uint32_t last = first.type == FF_TYPE_RED ? FF_TYPE_BLUE : FF_TYPE_ALPHA;
     for (size_t i = first.index + 1; i < params.size() && next <= last; ++i, ++next) {
-        if (params[i].type != next) break;
+        if (params[i].type != next) {
+            break;
+        }
         parts.push_back(&params[i]);
     }
     // An RGB control may carry an alpha part after its blue.
     if (first.type == FF_TYPE_RED && parts.size() == 3 && first.index + 3 < params.size() &&
-        params[first.index + 3].type == FF_TYPE_ALPHA)
+        params[first.index + 3].type == FF_TYPE_ALPHA) {
         parts.push_back(&params[first.index + 3]);
+    }
     return parts;
 }
 
@@ -134,10 +159,6 @@ ParamSet numberSet(const ParamInfo& p, float v) {
 }
 
 }  // namespace
-
-bool isTextType(uint32_t type) {
-    return type == FF_TYPE_TEXT || type == FF_TYPE_FILE;
-}
 
 const char* typeName(uint32_t type) {
     switch (type) {
@@ -182,18 +203,27 @@ const char* typeName(uint32_t type) {
 
 const ParamInfo& findParam(const std::vector<ParamInfo>& params, const std::string& name) {
     std::string wanted = trim(name);
-    for (const ParamInfo& p : params)
-        if (p.name == wanted) return p;
+    for (const ParamInfo& p : params) {
+        if (p.name == wanted) {
+            return p;
+        }
+    }
     const ParamInfo* match = nullptr;
-    for (const ParamInfo& p : params)
+    for (const ParamInfo& p : params) {
         if (lower(p.name) == lower(wanted)) {
-            if (match)
+            if (match) {
                 throw ParamError("parameter name '" + wanted + "' is ambiguous; give it with its exact case");
+            }
             match = &p;
         }
-    if (match) return *match;
+    }
+    if (match) {
+        return *match;
+    }
     std::string names;
-    for (const ParamInfo& p : params) names += (names.empty() ? "\"" : ", \"") + p.name + "\"";
+    for (const ParamInfo& p : params) {
+        names += (names.empty() ? "\"" : ", \"") + p.name + "\"";
+    }
     throw ParamError("unknown parameter '" + wanted + "'; the plugin has: " + names);
 }
 
@@ -207,28 +237,34 @@ std::vector<ParamSet> resolveValue(const std::vector<ParamInfo>& params, const P
         s.text = value;
         return {s};
     }
-    if (p.type == FF_TYPE_BUFFER)
+    if (p.type == FF_TYPE_BUFFER) {
         throw ParamError(
             where + " is a buffer the host fills" +
             (p.usage == FF_USAGE_FFT ? std::string(" from the sound (--audio)") : std::string()) +
             "; it cannot be set by value");
+    }
     if (p.type == FF_TYPE_OPTION) {
         std::string wanted = lower(trim(value));
-        for (const ParamElement& e : p.elements)
-            if (lower(e.label) == wanted) return {numberSet(p, e.value)};
+        for (const ParamElement& e : p.elements) {
+            if (lower(e.label) == wanted) {
+                return {numberSet(p, e.value)};
+            }
+        }
         float index = 0.0f;
         if (parseNumber(value, index) && index == std::floor(index) && index >= 0.0f &&
-            index < static_cast<float>(p.elements.size()))
+            index < static_cast<float>(p.elements.size())) {
             return {numberSet(p, p.elements[static_cast<size_t>(index)].value)};
+        }
         throw ParamError(where + ": unknown choice '" + trim(value) + "'; choices: " + joinLabels(p, ", ") +
                          " (or their numbers 0 to " +
                          std::to_string(p.elements.empty() ? 0 : p.elements.size() - 1) + ")");
     }
     if (p.type == FF_TYPE_BOOLEAN || p.type == FF_TYPE_EVENT) {
         bool on = false;
-        if (!parseSwitch(value, on))
+        if (!parseSwitch(value, on)) {
             throw ParamError(where + ": '" + trim(value) + "' is not a " + typeName(p.type) +
                              " value; use on/off, true/false, yes/no or 1/0");
+        }
         ParamSet s = numberSet(p, on ? 1.0f : 0.0f);
         s.momentary = p.type == FF_TYPE_EVENT && on;
         return {s};
@@ -238,35 +274,46 @@ std::vector<ParamSet> resolveValue(const std::vector<ParamInfo>& params, const P
         bool hasAlpha = false;
         if ((p.type == FF_TYPE_HUE || p.type == FF_TYPE_RED) && parseHexColor(value, rgba, hasAlpha)) {
             std::vector<const ParamInfo*> parts = colorGroup(params, p);
-            if (parts.size() < 3)
+            if (parts.size() < 3) {
                 throw ParamError(
                     where + " is not followed by the other parts of its colour; give a number from 0 to 1");
+            }
             float channels[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
-            if (p.type == FF_TYPE_HUE) rgbToHsv(rgba[0], rgba[1], rgba[2], channels);
+            if (p.type == FF_TYPE_HUE) {
+                rgbToHsv(rgba[0], rgba[1], rgba[2], channels);
+            }
             std::vector<ParamSet> sets;
-            for (size_t i = 0; i < parts.size() && i < (hasAlpha ? 4u : 3u); ++i)
+            for (size_t i = 0; i < parts.size() && i < (hasAlpha ? 4u : 3u); ++i) {
                 sets.push_back(numberSet(*parts[i], channels[i]));
+            }
             return sets;
         }
         float v = 0.0f;
-        if (!parseNumber(value, v) || v < 0.0f || v > 1.0f)
+        if (!parseNumber(value, v) || v < 0.0f || v > 1.0f) {
             throw ParamError(
                 where + ": '" + trim(value) + "' is not a number from 0 to 1" +
                 (p.type == FF_TYPE_HUE || p.type == FF_TYPE_RED ? " or a colour such as #FF8800" : ""));
+        }
         return {numberSet(p, v)};
     }
     float v = 0.0f;
-    if (!parseNumber(value, v)) throw ParamError(where + ": '" + trim(value) + "' is not a number");
-    if (v < std::min(p.min, p.max) || v > std::max(p.min, p.max))
+    if (!parseNumber(value, v)) {
+        throw ParamError(where + ": '" + trim(value) + "' is not a number");
+    }
+    if (v < std::min(p.min, p.max) || v > std::max(p.min, p.max)) {
         throw ParamError(where + ": " + trim(value) + " is out of range; it takes " + rangeText(p));
-    if (p.type == FF_TYPE_INTEGER && v != std::floor(v))
+    }
+    if (p.type == FF_TYPE_INTEGER && v != std::floor(v)) {
         throw ParamError(where + ": " + trim(value) + " is not a whole number");
+    }
     return {numberSet(p, v)};
 }
 
 std::vector<ParamSet> resolveAssignment(const std::vector<ParamInfo>& params, const std::string& assignment) {
     size_t eq = assignment.find('=');
-    if (eq == std::string::npos) throw ParamError("'" + assignment + "' is not Name=Value");
+    if (eq == std::string::npos) {
+        throw ParamError("'" + assignment + "' is not Name=Value");
+    }
     return resolveValue(params, findParam(params, assignment.substr(0, eq)), assignment.substr(eq + 1));
 }
 
@@ -281,13 +328,21 @@ std::vector<SheetValue> sheetValues(const std::vector<ParamInfo>& params, const 
             size_t comma = list.find(',', start);
             std::string item =
                 trim(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-            if (!item.empty()) values.push_back({item, resolveValue(params, p, item)});
-            if (comma == std::string::npos) break;
+            if (!item.empty()) {
+                values.push_back({item, resolveValue(params, p, item)});
+            }
+            if (comma == std::string::npos) {
+                break;
+            }
             start = comma + 1;
         }
-        if (values.empty()) throw ParamError("sheet '" + axis + "' lists no values");
+        if (values.empty()) {
+            throw ParamError("sheet '" + axis + "' lists no values");
+        }
     } else if (p.type == FF_TYPE_OPTION) {
-        for (const ParamElement& e : p.elements) values.push_back({e.label, {numberSet(p, e.value)}});
+        for (const ParamElement& e : p.elements) {
+            values.push_back({e.label, {numberSet(p, e.value)}});
+        }
     } else if (p.type == FF_TYPE_BOOLEAN) {
         values.push_back({"off", {numberSet(p, 0.0f)}});
         values.push_back({"on", {numberSet(p, 1.0f)}});
@@ -295,19 +350,26 @@ std::vector<SheetValue> sheetValues(const std::vector<ParamInfo>& params, const 
         throw ParamError("parameter \"" + p.name + "\" is a " + typeName(p.type) +
                          "; give its sheet values as \"" + p.name + "=v1,v2,...\"");
     }
-    for (SheetValue& v : values) v.label = p.name + ": " + v.label;
+    for (SheetValue& v : values) {
+        v.label = p.name + ": " + v.label;
+    }
     return values;
 }
 
 const ParamInfo* findFftBuffer(const std::vector<ParamInfo>& params) {
-    for (const ParamInfo& p : params)
-        if (p.type == FF_TYPE_BUFFER && p.usage == FF_USAGE_FFT) return &p;
+    for (const ParamInfo& p : params) {
+        if (p.type == FF_TYPE_BUFFER && p.usage == FF_USAGE_FFT) {
+            return &p;
+        }
+    }
     return nullptr;
 }
 
 std::string describeParams(const std::vector<ParamInfo>& params) {
     size_t width = 4;
-    for (const ParamInfo& p : params) width = std::max(width, p.name.size() + 2);
+    for (const ParamInfo& p : params) {
+        width = std::max(width, p.name.size() + 2);
+    }
     std::string out;
     char line[64];
     for (const ParamInfo& p : params) {
@@ -328,7 +390,9 @@ std::string describeParams(const std::vector<ParamInfo>& params) {
         } else {
             out += rangeText(p) + ", default " + formatNumber(p.defaultValue);
         }
-        if (!p.group.empty()) out += "  [" + p.group + "]";
+        if (!p.group.empty()) {
+            out += "  [" + p.group + "]";
+        }
         out += "\n";
     }
     return out;

@@ -10,26 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "ParamInfo.h"
+
 namespace render {
 
-struct ParamElement {
-    std::string label;
-    float value = 0.0f;
-};
-
-struct ParamInfo {
-    uint32_t index = 0;
-    std::string name;
-    uint32_t type = 0;
-    uint32_t usage = 0;
-    float defaultValue = 0.0f;
-    std::string defaultText;  // text and file parameters
-    float min = 0.0f;
-    float max = 1.0f;
-    std::string group;
-    uint32_t elementCount = 0;
-    std::vector<ParamElement> elements;  // option parameters
-};
+using ffglhost::isTextType;
+using ffglhost::ParamElement;
+using ffglhost::ParamInfo;
 
 // One value for the host to send.
 struct ParamSet {
@@ -51,7 +38,6 @@ struct ParamError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-bool isTextType(uint32_t type);
 const char* typeName(uint32_t type);
 
 // By exact name, else ignoring case; throws ParamError listing the valid names.

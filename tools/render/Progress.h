@@ -16,12 +16,12 @@ public:
     void finish();
 
 private:
-    int total_;
-    bool quiet_;
-    FILE* out_;
-    bool terminal_;
-    bool shown_ = false;
-    double lastShown_ = -1.0;
+    int total;
+    bool quietMode;
+    FILE* stream;
+    bool isTerminal;
+    bool lineShown = false;
+    double lastShown = -1.0;
 };
 
 }  // namespace render

@@ -13,93 +13,109 @@ namespace {
 
 uint32_t nextPowerOfTwo(uint32_t v) {
     uint32_t p = 1;
-    while (p < v) p <<= 1;
+    while (p < v) {
+        p <<= 1;
+    }
     return p;
 }
 
 void flipRows(const uint8_t* src, uint8_t* dst, int width, int height) {
     size_t row = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
         std::memcpy(dst + static_cast<size_t>(height - 1 - y) * row, src + static_cast<size_t>(y) * row, row);
+    }
 }
 
 }  // namespace
 
-Renderer::Renderer(const PluginHost& plugin, int tileWidth, int tileHeight, int inputWidth, int inputHeight)
-    : plugin_(plugin),
-      tileWidth_(tileWidth),
-      tileHeight_(tileHeight),
-      inputWidth_(inputWidth),
-      inputHeight_(inputHeight) {
+Renderer::Renderer(const ffglhost::HostSession& plugin, int tileWidth, int tileHeight, int inputWidth,
+                   int inputHeight)
+    : session(plugin),
+      outWidth(tileWidth),
+      outHeight(tileHeight),
+      inWidth(inputWidth),
+      inHeight(inputHeight) {
     std::string error;
-    context_ = host::createGlContext(error);
-    if (!context_) throw std::runtime_error("cannot create an OpenGL context: " + error);
+    glContext = ffglhost::createGlContext(error);
+    if (!glContext) {
+        throw std::runtime_error("cannot create an OpenGL context: " + error);
+    }
     GLint maxTexture = 0, maxViewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
     const int maxOutput = std::min(
         {static_cast<int>(maxTexture), static_cast<int>(maxViewport[0]), static_cast<int>(maxViewport[1])});
-    if (tileWidth > maxOutput || tileHeight > maxOutput)
+    if (tileWidth > maxOutput || tileHeight > maxOutput) {
         throw std::runtime_error("output size " + std::to_string(tileWidth) + "x" +
                                  std::to_string(tileHeight) + " is above this GL's limit of " +
                                  std::to_string(maxOutput) + " pixels a side");
-    if (inputWidth > maxTexture || inputHeight > maxTexture)
+    }
+    if (inputWidth > maxTexture || inputHeight > maxTexture) {
         throw std::runtime_error("input size " + std::to_string(inputWidth) + "x" +
                                  std::to_string(inputHeight) + " is above this GL's texture limit of " +
                                  std::to_string(maxTexture) + " pixels a side");
-    upload_.resize(static_cast<size_t>(inputWidth) * static_cast<size_t>(inputHeight) * 4);
+    }
+    upload.resize(static_cast<size_t>(inputWidth) * static_cast<size_t>(inputHeight) * 4);
 }
 
 void Renderer::uploadInput(const Image& input) {
-    if (input.width != inputWidth_ || input.height != inputHeight_)
+    if (input.width != inWidth || input.height != inHeight) {
         throw std::runtime_error("an input frame changed size");
-    flipRows(input.rgba.data(), upload_.data(), input.width, input.height);
-    if (input_.texture == 0) {
+    }
+    flipRows(input.rgba.data(), upload.data(), input.width, input.height);
+    if (inputTexture.texture == 0) {
         // Hosts hand over textures larger than the picture; a power-of-two texture makes the plugin
         // honour the used extent (maxU, maxV) instead of sampling up to the edge.
         GLint maxTexture = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
-        uint32_t hw = nextPowerOfTwo(static_cast<uint32_t>(inputWidth_));
-        uint32_t hh = nextPowerOfTwo(static_cast<uint32_t>(inputHeight_));
-        if (hw > static_cast<uint32_t>(maxTexture)) hw = static_cast<uint32_t>(inputWidth_);
-        if (hh > static_cast<uint32_t>(maxTexture)) hh = static_cast<uint32_t>(inputHeight_);
-        if (!host::createInputTexture(input_, static_cast<uint32_t>(inputWidth_),
-                                      static_cast<uint32_t>(inputHeight_), upload_.data(), hw, hh))
+        uint32_t hw = nextPowerOfTwo(static_cast<uint32_t>(inWidth));
+        uint32_t hh = nextPowerOfTwo(static_cast<uint32_t>(inHeight));
+        if (hw > static_cast<uint32_t>(maxTexture)) {
+            hw = static_cast<uint32_t>(inWidth);
+        }
+        if (hh > static_cast<uint32_t>(maxTexture)) {
+            hh = static_cast<uint32_t>(inHeight);
+        }
+        if (!ffglhost::createInputTexture(inputTexture, static_cast<uint32_t>(inWidth),
+                                          static_cast<uint32_t>(inHeight), upload.data(), hw, hh)) {
             throw std::runtime_error("cannot create the input texture of " + std::to_string(hw) + "x" +
                                      std::to_string(hh));
+        }
         return;
     }
     // Only the used part changes; the unit and binding go back to what the plugin expects.
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, input_.texture);
+    glBindTexture(GL_TEXTURE_2D, inputTexture.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, inputWidth_, inputHeight_, GL_RGBA, GL_UNSIGNED_BYTE,
-                    upload_.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, inWidth, inHeight, GL_RGBA, GL_UNSIGNED_BYTE, upload.data());
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void Renderer::send(Tile& tile, const ParamSet& set) {
-    const ffglhost::PluginLibrary& lib = plugin_.library();
-    FFResult result = set.isText ? lib.setText(tile.instance.id(), set.index, set.text.c_str())
+    FFResult result = set.isText ? tile.instance.setText(set.index, set.text.c_str())
                                  : tile.instance.setFloat(set.index, set.value);
     if (result != FF_SUCCESS) {
-        const std::vector<ParamInfo>& params = plugin_.params();
+        const std::vector<ParamInfo>& params = session.params();
         std::string name = set.index < params.size() ? params[set.index].name : std::to_string(set.index);
         throw std::runtime_error("the plugin refused the value for parameter \"" + name + "\"");
     }
 }
 
 void Renderer::addTile(const std::vector<ParamSet>& sets, int sampleRate) {
-    auto tile = std::make_unique<Tile>(plugin_.library());
-    if (!host::createHostFramebuffer(tile->target, tileWidth_, tileHeight_))
-        throw std::runtime_error("cannot create a framebuffer of " + std::to_string(tileWidth_) + "x" +
-                                 std::to_string(tileHeight_));
+    auto tile = std::make_unique<Tile>(session.library());
+    if (!ffglhost::createHostFramebuffer(tile->target, outWidth, outHeight)) {
+        throw std::runtime_error("cannot create a framebuffer of " + std::to_string(outWidth) + "x" +
+                                 std::to_string(outHeight));
+    }
     Tile& t = *tile;
-    tiles_.push_back(std::move(tile));
-    if (!t.instance.create(static_cast<uint32_t>(tileWidth_), static_cast<uint32_t>(tileHeight_)))
+    tiles.push_back(std::move(tile));
+    if (!t.instance.create(static_cast<uint32_t>(outWidth), static_cast<uint32_t>(outHeight))) {
         throw std::runtime_error("the plugin refused to create an instance (code 18)");
+    }
     t.instance.setHostInfo("ffgl-render", "1.0");
-    if (sampleRate > 0) t.instance.setSampleRate(static_cast<FFUInt32>(sampleRate));
+    if (sampleRate > 0) {
+        t.instance.setSampleRate(static_cast<FFUInt32>(sampleRate));
+    }
     for (const ParamSet& set : sets) {
         send(t, set);
         if (set.momentary) {
@@ -108,52 +124,67 @@ void Renderer::addTile(const std::vector<ParamSet>& sets, int sampleRate) {
             t.release.push_back(off);
         }
     }
-    t.picture.resize(tileWidth_, tileHeight_);
+    t.picture.resize(outWidth, outHeight);
 }
 
 void Renderer::renderFrame(int index, double seconds, float bpm, const Image& input, bool inputChanged,
                            const std::vector<float>* spectrum, uint32_t fftIndex) {
-    if (inputChanged || input_.texture == 0) uploadInput(input);
+    if (inputChanged || inputTexture.texture == 0) {
+        uploadInput(input);
+    }
     // The bar phase a host with a running transport sends: four beats to the bar.
     double bars = seconds * bpm / 240.0;
     float barPhase = static_cast<float>(bars - std::floor(bars));
     std::vector<uint8_t> pixels;
-    for (size_t i = 0; i < tiles_.size(); ++i) {
-        Tile& t = *tiles_[i];
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        Tile& t = *tiles[i];
         t.instance.setTime(seconds);
         t.instance.setBeat(bpm, barPhase);
-        if (spectrum) t.instance.setElements(fftIndex, spectrum->data(), spectrum->size());
-        if (t.instance.processFrame(&input_, t.target) != FF_SUCCESS)
+        if (spectrum) {
+            t.instance.setElements(fftIndex, spectrum->data(), spectrum->size());
+        }
+        if (t.instance.processFrame(&inputTexture, t.target) != FF_SUCCESS) {
             throw std::runtime_error(
                 "the plugin failed frame " + std::to_string(index) +
-                (tiles_.size() > 1 ? " of tile " + std::to_string(i + 1) : std::string()));
-        if (index == 0) {
-            for (const ParamSet& off : t.release) send(t, off);
+                (tiles.size() > 1 ? " of tile " + std::to_string(i + 1) : std::string()));
         }
-        pixels = host::readPixelsRgba8(t.target.framebuffer, 0, 0, tileWidth_, tileHeight_);
-        if (pixels.size() != t.picture.rgba.size())
+        if (index == 0) {
+            for (const ParamSet& off : t.release) {
+                send(t, off);
+            }
+        }
+        pixels = ffglhost::readPixelsRgba8(t.target.framebuffer, 0, 0, outWidth, outHeight);
+        if (pixels.size() != t.picture.rgba.size()) {
             throw std::runtime_error("cannot read the rendered frame back");
-        flipRows(pixels.data(), t.picture.rgba.data(), tileWidth_, tileHeight_);
+        }
+        flipRows(pixels.data(), t.picture.rgba.data(), outWidth, outHeight);
     }
 }
 
 std::string Renderer::stateProblem() const {
-    for (const auto& t : tiles_)
-        if (!t->instance.stateProblem().empty()) return t->instance.stateProblem();
+    for (const auto& t : tiles) {
+        if (!t->instance.stateProblem().empty()) {
+            return t->instance.stateProblem();
+        }
+    }
     return {};
 }
 
 void Renderer::close() {
-    if (!context_) return;
-    context_->makeCurrent();
-    for (auto& t : tiles_) {
-        if (t->instance.id() != nullptr) t->instance.destroy();
-        host::releaseHostFramebuffer(t->target);
+    if (!glContext) {
+        return;
     }
-    tiles_.clear();
-    host::releaseInputTexture(input_);
-    context_->doneCurrent();
-    context_.reset();
+    glContext->makeCurrent();
+    for (auto& t : tiles) {
+        if (t->instance.id() != nullptr) {
+            t->instance.destroy();
+        }
+        ffglhost::releaseHostFramebuffer(t->target);
+    }
+    tiles.clear();
+    ffglhost::releaseInputTexture(inputTexture);
+    glContext->doneCurrent();
+    glContext.reset();
 }
 
 }  // namespace render

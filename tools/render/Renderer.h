@@ -7,6 +7,7 @@
 #include <GlContext.h>
 #include <HostGl.h>
 #include <HostInstance.h>
+#include <HostSession.h>
 
 #include <memory>
 #include <string>
@@ -14,14 +15,14 @@
 
 #include "Image.h"
 #include "ParamBinding.h"
-#include "PluginHost.h"
 
 namespace render {
 
 class Renderer {
 public:
     // Creates the context and checks that both sizes fit the GL limits; throws std::runtime_error.
-    Renderer(const PluginHost& plugin, int tileWidth, int tileHeight, int inputWidth, int inputHeight);
+    Renderer(const ffglhost::HostSession& plugin, int tileWidth, int tileHeight, int inputWidth,
+             int inputHeight);
     // Makes no GL call: close() must have run.
     ~Renderer() = default;
     Renderer(const Renderer&) = delete;
@@ -29,12 +30,12 @@ public:
 
     // A new instance with these values sent after instantiation; throws when the plugin refuses.
     void addTile(const std::vector<ParamSet>& sets, int sampleRate);
-    size_t tileCount() const { return tiles_.size(); }
+    size_t tileCount() const { return tiles.size(); }
 
     // Renders one frame on every tile. spectrum may be null (no sound); fftIndex is the buffer's index.
     void renderFrame(int index, double seconds, float bpm, const Image& input, bool inputChanged,
                      const std::vector<float>* spectrum, uint32_t fftIndex);
-    const Image& tile(size_t i) const { return tiles_[i]->picture; }
+    const Image& tile(size_t i) const { return tiles[i]->picture; }
 
     // The first GL state problem a plugin call left behind, or empty.
     std::string stateProblem() const;
@@ -44,21 +45,21 @@ public:
 private:
     struct Tile {
         explicit Tile(const ffglhost::PluginLibrary& library) : instance(library) {}
-        host::HostInstance instance;
-        host::HostFramebuffer target;
+        ffglhost::HostInstance instance;
+        ffglhost::HostFramebuffer target;
         std::vector<ParamSet> release;  // events to put back to 0 after the first frame
         Image picture;
     };
 
-    const PluginHost& plugin_;
-    std::unique_ptr<host::GlContext> context_;
-    int tileWidth_;
-    int tileHeight_;
-    int inputWidth_;
-    int inputHeight_;
-    host::InputTexture input_;
-    std::vector<uint8_t> upload_;  // the input, bottom row first
-    std::vector<std::unique_ptr<Tile>> tiles_;
+    const ffglhost::HostSession& session;
+    std::unique_ptr<ffglhost::GlContext> glContext;
+    int outWidth;
+    int outHeight;
+    int inWidth;
+    int inHeight;
+    ffglhost::InputTexture inputTexture;
+    std::vector<uint8_t> upload;  // the input, bottom row first
+    std::vector<std::unique_ptr<Tile>> tiles;
 
     void uploadInput(const Image& input);
     void send(Tile& tile, const ParamSet& set);

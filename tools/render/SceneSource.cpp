@@ -31,7 +31,9 @@ float wrap(float v, float period) {
 }  // namespace
 
 void drawScene(double seconds, int width, int height, Image& frame) {
-    if (frame.width != width || frame.height != height) frame.resize(width, height);
+    if (frame.width != width || frame.height != height) {
+        frame.resize(width, height);
+    }
     const float t = static_cast<float>(seconds);
     const float h = static_cast<float>(height);
     const float aspect = static_cast<float>(width) / h;
@@ -54,7 +56,9 @@ void drawScene(double seconds, int width, int height, Image& frame) {
             for (const Placed& p : placed) {
                 float dx = static_cast<float>(px) - p.cx, dy = static_cast<float>(py) - p.cy;
                 float d = std::sqrt(dx * dx + dy * dy) / p.radius;
-                if (d >= 1.0f) continue;
+                if (d >= 1.0f) {
+                    continue;
+                }
                 float k = 1.0f - d * d;
                 k *= k;
                 r = r + (p.r - r) * k;

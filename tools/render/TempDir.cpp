@@ -16,20 +16,23 @@ TempDir::TempDir() {
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/ffgl-render-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr)
+    if (::mkdtemp(name.data()) == nullptr) {
         throw std::runtime_error("cannot make a temporary directory: " + std::string(std::strerror(errno)));
-    path_ = name.data();
+    }
+    dirPath = name.data();
 }
 
 TempDir::~TempDir() {
-    if (DIR* dir = ::opendir(path_.c_str())) {
+    if (DIR* dir = ::opendir(dirPath.c_str())) {
         while (dirent* entry = ::readdir(dir)) {
             std::string name = entry->d_name;
-            if (name != "." && name != "..") ::unlink((path_ + "/" + name).c_str());
+            if (name != "." && name != "..") {
+                ::unlink((dirPath + "/" + name).c_str());
+            }
         }
         ::closedir(dir);
     }
-    ::rmdir(path_.c_str());
+    ::rmdir(dirPath.c_str());
 }
 
 }  // namespace render

@@ -12,10 +12,10 @@ public:
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return dirPath; }
 
 private:
-    std::string path_;
+    std::string dirPath;
 };
 
 }  // namespace render

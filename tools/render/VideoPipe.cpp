@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "FileExtension.h"
+
 namespace render {
 
 namespace {
@@ -29,7 +31,9 @@ double parseRate(const std::string& text) {
 
 void requireReadable(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot read '" + path + "': " + std::strerror(errno));
+    if (fd < 0) {
+        throw std::runtime_error("cannot read '" + path + "': " + std::strerror(errno));
+    }
     ::close(fd);
 }
 
@@ -38,18 +42,11 @@ bool hasEncoder(const char* name) {
     if (list.empty()) {
         int status = 0;
         list = runCapture({"ffmpeg", "-hide_banner", "-nostdin", "-encoders"}, status);
-        if (list.empty()) list = " ";
+        if (list.empty()) {
+            list = " ";
+        }
     }
     return list.find(std::string(" ") + name + " ") != std::string::npos;
-}
-
-std::string endsWithLower(const std::string& path) {
-    size_t dot = path.find_last_of('.');
-    size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
 }
 
 std::string failure(const std::string& what, const ChildProcess& child) {
@@ -72,8 +69,9 @@ MediaInfo probeMedia(const std::string& path) {
                     "stream=codec_type,width,height,avg_frame_rate,r_frame_rate:format=duration", "-of",
                     "default=noprint_wrappers=1", ffmpegFileArg(path)},
                    status, &error);
-    if (status != 0)
+    if (status != 0) {
         throw std::runtime_error("ffmpeg cannot read '" + path + "'" + (error.empty() ? "" : ": " + error));
+    }
     MediaInfo info;
     std::istringstream lines(text);
     std::string line;
@@ -81,78 +79,98 @@ MediaInfo probeMedia(const std::string& path) {
     bool inFirstVideo = false;
     while (std::getline(lines, line)) {
         size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
+        if (eq == std::string::npos) {
+            continue;
+        }
         std::string key = line.substr(0, eq);
         std::string value = line.substr(eq + 1);
         if (key == "codec_type") {
             inFirstVideo = value == "video" && !info.hasVideo;
-            if (value == "video") info.hasVideo = true;
-            if (value == "audio") info.hasAudio = true;
+            if (value == "video") {
+                info.hasVideo = true;
+            }
+            if (value == "audio") {
+                info.hasAudio = true;
+            }
         } else if (inFirstVideo && key == "width") {
             info.width = std::atoi(value.c_str());
         } else if (inFirstVideo && key == "height") {
             info.height = std::atoi(value.c_str());
         } else if (inFirstVideo && key == "avg_frame_rate") {
-            if (parseRate(value) > 0.0) info.fps = parseRate(value);
+            if (parseRate(value) > 0.0) {
+                info.fps = parseRate(value);
+            }
         } else if (inFirstVideo && key == "r_frame_rate") {
-            if (info.fps <= 0.0) info.fps = parseRate(value);
+            if (info.fps <= 0.0) {
+                info.fps = parseRate(value);
+            }
         } else if (key == "duration") {
             info.duration = std::atof(value.c_str());
         }
     }
-    if (info.hasVideo && (info.width <= 0 || info.height <= 0))
+    if (info.hasVideo && (info.width <= 0 || info.height <= 0)) {
         throw std::runtime_error("ffmpeg cannot read '" + path + "': its video stream has no size");
+    }
     return info;
 }
 
 VideoReader::VideoReader(const std::string& path, const MediaInfo& info, double fps, double startSeconds)
-    : path_(path), width_(info.width), height_(info.height) {
-    if (!info.hasVideo) throw std::runtime_error("'" + path + "' holds no video stream");
+    : filePath(path), frameWidth(info.width), frameHeight(info.height) {
+    if (!info.hasVideo) {
+        throw std::runtime_error("'" + path + "' holds no video stream");
+    }
     std::vector<std::string> args = {"ffmpeg", "-nostdin", "-hide_banner", "-v", "error"};
     if (startSeconds > 0.0) {
         args.push_back("-ss");
         args.push_back(number(startSeconds));
     }
-    args.insert(args.end(),
-                {"-i", ffmpegFileArg(path), "-map", "0:v:0", "-an", "-vf",
-                 "fps=" + number(fps) + ",scale=" + std::to_string(width_) + ":" + std::to_string(height_),
-                 "-pix_fmt", "rgba", "-f", "rawvideo", "pipe:1"});
-    child_ = ChildProcess::spawn(args, {false, true});
+    args.insert(args.end(), {"-i", ffmpegFileArg(path), "-map", "0:v:0", "-an", "-vf",
+                             "fps=" + number(fps) + ",scale=" + std::to_string(frameWidth) + ":" +
+                                 std::to_string(frameHeight),
+                             "-pix_fmt", "rgba", "-f", "rawvideo", "pipe:1"});
+    ffmpegChild = ChildProcess::spawn(args, {false, true});
 }
 
 bool VideoReader::next(Image& frame) {
-    if (ended_) return false;
-    if (frame.width != width_ || frame.height != height_) frame.resize(width_, height_);
-    if (child_.readExact(frame.rgba.data(), frame.rgba.size())) {
+    if (ended) {
+        return false;
+    }
+    if (frame.width != frameWidth || frame.height != frameHeight) {
+        frame.resize(frameWidth, frameHeight);
+    }
+    if (ffmpegChild.readExact(frame.rgba.data(), frame.rgba.size())) {
         // The decoder's alpha (when the codec has one) is straight; the pipeline carries premultiplied.
         premultiply(frame);
         return true;
     }
-    ended_ = true;
-    int status = child_.wait();
-    if (status != 0) throw std::runtime_error(failure("ffmpeg cannot read '" + path_ + "'", child_));
+    ended = true;
+    int status = ffmpegChild.wait();
+    if (status != 0) {
+        throw std::runtime_error(failure("ffmpeg cannot read '" + filePath + "'", ffmpegChild));
+    }
     return false;
 }
 
 bool videoFormatFor(const std::string& path, VideoFormat& format) {
-    std::string ext = endsWithLower(path);
+    std::string ext = extensionOf(path);
     const struct {
         const char* ext;
         VideoFormat format;
     } known[] = {{"mp4", VideoFormat::Mp4},       {"m4v", VideoFormat::Mp4}, {"mkv", VideoFormat::Matroska},
                  {"mov", VideoFormat::QuickTime}, {"avi", VideoFormat::Avi}, {"gif", VideoFormat::Gif}};
-    for (const auto& k : known)
+    for (const auto& k : known) {
         if (ext == k.ext) {
             format = k.format;
             return true;
         }
+    }
     return false;
 }
 
 VideoWriter::VideoWriter(const std::string& path, VideoFormat format, int width, int height, double fps,
                          const std::string& audioPath, double audioOffset)
-    : file_(path, "." + endsWithLower(path)), width_(width), height_(height) {
-    opaque_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    : videoFile(path, "." + extensionOf(path)), frameWidth(width), frameHeight(height) {
+    opaqueRow.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     std::vector<std::string> args = {
         "ffmpeg",   "-nostdin",  "-hide_banner", "-v",
         "error",    "-y",        "-f",           "rawvideo",
@@ -160,7 +178,9 @@ VideoWriter::VideoWriter(const std::string& path, VideoFormat format, int width,
         "-r",       number(fps), "-i",           "pipe:0"};
     bool withAudio = !audioPath.empty() && format != VideoFormat::Gif;
     if (withAudio) {
-        if (audioOffset > 0.0) args.insert(args.end(), {"-ss", number(audioOffset)});
+        if (audioOffset > 0.0) {
+            args.insert(args.end(), {"-ss", number(audioOffset)});
+        }
         args.insert(args.end(), {"-i", ffmpegFileArg(audioPath), "-map", "0:v", "-map", "1:a", "-shortest"});
     }
     const char* container = "mp4";
@@ -177,44 +197,52 @@ VideoWriter::VideoWriter(const std::string& path, VideoFormat format, int width,
         default: {
             // yuv420p wants even sizes; a pad column or row is cheaper than refusing odd sizes.
             args.insert(args.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p"});
-            if (hasEncoder("libx264"))
+            if (hasEncoder("libx264")) {
                 args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20"});
-            else
+            } else {
                 args.insert(args.end(), {"-c:v", "mpeg4", "-q:v", "3"});
+            }
             container = format == VideoFormat::Matroska    ? "matroska"
                         : format == VideoFormat::QuickTime ? "mov"
                                                            : "mp4";
-            if (format == VideoFormat::Mp4) args.insert(args.end(), {"-movflags", "+faststart"});
+            if (format == VideoFormat::Mp4) {
+                args.insert(args.end(), {"-movflags", "+faststart"});
+            }
         }
     }
-    if (withAudio && format != VideoFormat::Avi) args.insert(args.end(), {"-c:a", "aac", "-b:a", "160k"});
-    if (withAudio && format == VideoFormat::Avi) args.insert(args.end(), {"-c:a", "libmp3lame"});
-    args.insert(args.end(), {"-f", container, ffmpegFileArg(file_.tempPath())});
-    child_ = ChildProcess::spawn(args, {true, false});
+    if (withAudio && format != VideoFormat::Avi) {
+        args.insert(args.end(), {"-c:a", "aac", "-b:a", "160k"});
+    }
+    if (withAudio && format == VideoFormat::Avi) {
+        args.insert(args.end(), {"-c:a", "libmp3lame"});
+    }
+    args.insert(args.end(), {"-f", container, ffmpegFileArg(videoFile.tempPath())});
+    ffmpegChild = ChildProcess::spawn(args, {true, false});
 }
 
 void VideoWriter::write(const Image& frame) {
     // Premultiplied colour is already the picture over black, which is what an opaque video shows.
     const uint8_t* src = frame.rgba.data();
-    uint8_t* dst = opaque_.data();
-    for (size_t i = 0, n = static_cast<size_t>(width_) * static_cast<size_t>(height_); i < n; ++i) {
+    uint8_t* dst = opaqueRow.data();
+    for (size_t i = 0, n = static_cast<size_t>(frameWidth) * static_cast<size_t>(frameHeight); i < n; ++i) {
         dst[0] = src[0];
         dst[1] = src[1];
         dst[2] = src[2];
         src += 4;
         dst += 3;
     }
-    if (!child_.writeAll(opaque_.data(), opaque_.size())) {
-        child_.wait();
-        throw std::runtime_error(failure("ffmpeg stopped writing '" + path() + "'", child_));
+    if (!ffmpegChild.writeAll(opaqueRow.data(), opaqueRow.size())) {
+        ffmpegChild.wait();
+        throw std::runtime_error(failure("ffmpeg stopped writing '" + path() + "'", ffmpegChild));
     }
 }
 
 void VideoWriter::finish() {
-    child_.closeStdin();
-    if (child_.wait() != 0)
-        throw std::runtime_error(failure("ffmpeg could not write '" + path() + "'", child_));
-    file_.commit();
+    ffmpegChild.closeStdin();
+    if (ffmpegChild.wait() != 0) {
+        throw std::runtime_error(failure("ffmpeg could not write '" + path() + "'", ffmpegChild));
+    }
+    videoFile.commit();
 }
 
 void extractAudio(const std::string& mediaPath, const std::string& wavPath) {
@@ -222,8 +250,9 @@ void extractAudio(const std::string& mediaPath, const std::string& wavPath) {
         {"ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-y", "-i", ffmpegFileArg(mediaPath), "-map",
          "0:a:0", "-vn", "-c:a", "pcm_f32le", "-f", "wav", ffmpegFileArg(wavPath)},
         {false, false});
-    if (child.wait() != 0)
+    if (child.wait() != 0) {
         throw std::runtime_error(failure("ffmpeg cannot read the sound of '" + mediaPath + "'", child));
+    }
 }
 
 }  // namespace render

@@ -35,15 +35,15 @@ public:
     VideoReader(const std::string& path, const MediaInfo& info, double fps, double startSeconds);
     // Fills frame (premultiplied, opaque); false at the end of the stream. Throws when ffmpeg failed.
     bool next(Image& frame);
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return frameWidth; }
+    int height() const { return frameHeight; }
 
 private:
-    std::string path_;
-    int width_;
-    int height_;
-    ChildProcess child_;
-    bool ended_ = false;
+    std::string filePath;
+    int frameWidth;
+    int frameHeight;
+    ChildProcess ffmpegChild;
+    bool ended = false;
 };
 
 enum class VideoFormat { Mp4, Matroska, QuickTime, Avi, Gif };
@@ -60,14 +60,14 @@ public:
     void write(const Image& frame);
     // Waits for ffmpeg and renames the file into place; throws when ffmpeg failed.
     void finish();
-    const std::string& path() const { return file_.finalPath(); }
+    const std::string& path() const { return videoFile.finalPath(); }
 
 private:
-    AtomicFile file_;
-    ChildProcess child_;
-    int width_;
-    int height_;
-    std::vector<uint8_t> opaque_;
+    AtomicFile videoFile;
+    ChildProcess ffmpegChild;
+    int frameWidth;
+    int frameHeight;
+    std::vector<uint8_t> opaqueRow;
 };
 
 // Writes the first audio stream of a media file into wavPath (float samples, native rate and channels).

@@ -1,5 +1,7 @@
 // ffgl-render: runs an FFGL 2.x effect plugin on pictures, clips and sound as a real host would, in
 // real time, and writes what it drew.
+#include <HostSession.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,7 +19,6 @@
 #include "Options.h"
 #include "OutputSink.h"
 #include "ParamBinding.h"
-#include "PluginHost.h"
 #include "Progress.h"
 #include "Renderer.h"
 #include "TempDir.h"
@@ -58,7 +59,7 @@ Tiles planTiles(const render::RenderOptions& options, const std::vector<render::
     } else {
         ys.push_back({});
     }
-    for (const render::SheetValue& y : ys)
+    for (const render::SheetValue& y : ys) {
         for (const render::SheetValue& x : xs) {
             std::vector<render::ParamSet> sets = base;
             sets.insert(sets.end(), y.sets.begin(), y.sets.end());
@@ -66,19 +67,36 @@ Tiles planTiles(const render::RenderOptions& options, const std::vector<render::
             tiles.sets.push_back(std::move(sets));
             tiles.captions.push_back(y.label.empty() ? x.label : x.label + ", " + y.label);
         }
+    }
     return tiles;
 }
 
 int frameCount(const render::RenderOptions& options, const render::InputSource& input) {
-    if (options.frames > 0) return options.frames;
-    if (options.duration > 0.0)
+    if (options.frames > 0) {
+        return options.frames;
+    }
+    if (options.duration > 0.0) {
         return std::max(1, static_cast<int>(std::lround(options.duration * options.fps)));
+    }
     int natural = input.naturalFrames(options.fps);
     return natural > 0 ? natural : static_cast<int>(std::lround(4.0 * options.fps));
 }
 
+// Throws std::runtime_error unless the file is an FFGL 2.x effect taking one input that initialises;
+// every range is asked first, so the plugin takes and answers real units.
+void openEffect(ffglhost::HostSession& plugin, const std::string& path) {
+    if (!plugin.open(path)) {
+        throw std::runtime_error(plugin.error());
+    }
+    if (plugin.info().PluginType != FF_EFFECT) {
+        throw std::runtime_error("'" + path + "' is a " + ffglhost::pluginTypeName(plugin.info().PluginType) +
+                                 " plugin; this command runs effects that take one input");
+    }
+}
+
 int run(const render::RenderOptions& options) {
-    render::PluginHost plugin(options.plugin);
+    ffglhost::HostSession plugin;
+    openEffect(plugin, options.plugin);
     const std::vector<render::ParamInfo>& params = plugin.params();
     if (options.list) {
         std::printf("%s\n%zu parameters:\n%s", plugin.summary().c_str(), params.size(),
@@ -92,7 +110,9 @@ int run(const render::RenderOptions& options) {
         base.insert(base.end(), sets.begin(), sets.end());
     }
     Tiles tiles = planTiles(options, params, base);
-    for (const std::string& out : options.outputs) render::checkOutputPath(out);
+    for (const std::string& out : options.outputs) {
+        render::checkOutputPath(out);
+    }
 
     std::unique_ptr<render::InputSource> input =
         options.input.empty() ? render::openScene(options.width, options.height)
@@ -116,28 +136,35 @@ int run(const render::RenderOptions& options) {
     const render::ParamInfo* fft = render::findFftBuffer(params);
     if (!soundFile.empty()) {
         clip = render::loadAudio(soundFile);
-        if (fft == nullptr || fft->elementCount == 0)
+        if (fft == nullptr || fft->elementCount == 0) {
             warn("the plugin has no FFT buffer parameter; the sound only goes into the video");
-        else
+        } else {
             spectrum = std::make_unique<render::AudioSpectrum>(static_cast<int>(fft->elementCount));
+        }
     }
 
     std::vector<std::string> outputs = options.outputs;
-    if (outputs.empty()) outputs.push_back(frames == 1 ? "render.png" : "render.mp4");
+    if (outputs.empty()) {
+        outputs.push_back(frames == 1 ? "render.png" : "render.mp4");
+    }
 
     render::Renderer renderer(plugin, tileWidth, tileHeight, input->width(), input->height());
     std::vector<std::unique_ptr<render::OutputSink>> sinks;
     try {
-        for (const auto& sets : tiles.sets) renderer.addTile(sets, clip ? clip->sampleRate : 0);
+        for (const auto& sets : tiles.sets) {
+            renderer.addTile(sets, clip ? clip->sampleRate : 0);
+        }
         std::optional<render::SheetLayout> layout;
-        if (!options.sheetX.empty())
+        if (!options.sheetX.empty()) {
             layout = render::sheetLayout(static_cast<int>(tiles.sets.size()), tiles.columns, tiles.rows,
                                          tileWidth, tileHeight);
+        }
         const int outWidth = layout ? layout->width : tileWidth;
         const int outHeight = layout ? layout->height : tileHeight;
-        for (const std::string& out : outputs)
+        for (const std::string& out : outputs) {
             sinks.push_back(
                 render::openOutput(out, outWidth, outHeight, options.fps, soundForOutput, options.time));
+        }
 
         render::Progress progress(frames, options.quiet);
         render::Image inputFrame;
@@ -147,7 +174,9 @@ int run(const render::RenderOptions& options) {
         // tile's corner and the sheet's gaps and captions stay as they are.
         std::vector<render::Image> shown(options.background.active() ? renderer.tileCount() : 0);
         auto tileImage = [&](size_t i) -> const render::Image& {
-            if (!options.background.active()) return renderer.tile(i);
+            if (!options.background.active()) {
+                return renderer.tile(i);
+            }
             render::composite(options.background, renderer.tile(i), shown[i]);
             return shown[i];
         };
@@ -165,30 +194,42 @@ int run(const render::RenderOptions& options) {
                 issue = std::max(issue + period, Clock::now());
                 std::this_thread::sleep_until(issue);
             }
-            if (interrupted) throw std::runtime_error("interrupted; nothing was written");
+            if (interrupted) {
+                throw std::runtime_error("interrupted; nothing was written");
+            }
             const double seconds = options.time + k / options.fps;
             bool changed = false;
-            if (!input->next(k, seconds, inputFrame, changed)) break;
+            if (!input->next(k, seconds, inputFrame, changed)) {
+                break;
+            }
             const std::vector<float>* bins = spectrum ? &spectrum->at(*clip, seconds) : nullptr;
             renderer.renderFrame(k, seconds, static_cast<float>(options.bpm), inputFrame, changed, bins,
                                  fft ? fft->index : 0);
             const render::Image* frame = &sheet;
             if (layout) {
-                for (size_t i = 0; i < tileImages.size(); ++i) tileImages[i] = &tileImage(i);
+                for (size_t i = 0; i < tileImages.size(); ++i) {
+                    tileImages[i] = &tileImage(i);
+                }
                 render::composeSheet(*layout, tileImages, tiles.captions, sheet);
             } else {
                 frame = &tileImage(0);
             }
-            for (auto& sink : sinks) sink->write(*frame);
+            for (auto& sink : sinks) {
+                sink->write(*frame);
+            }
             ++done;
             progress.update(done, std::chrono::duration<double>(Clock::now() - start).count());
         }
         progress.finish();
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        if (done == 0) throw std::runtime_error("the input gave no frames");
+        if (done == 0) {
+            throw std::runtime_error("the input gave no frames");
+        }
         const std::string problem = renderer.stateProblem();
         renderer.close();
-        if (!problem.empty()) warn("the plugin left GL state behind: " + problem);
+        if (!problem.empty()) {
+            warn("the plugin left GL state behind: " + problem);
+        }
 
         std::printf(
             "%s: %d frame%s of %dx%d%s in %.2f s, %.1f fps achieved (%.4g asked)\n",
@@ -196,7 +237,9 @@ int run(const render::RenderOptions& options) {
             tileWidth, tileHeight,
             tiles.sets.size() > 1 ? (" on " + std::to_string(tiles.sets.size()) + " tiles").c_str() : "",
             elapsed, elapsed > 0.0 ? done / elapsed : 0.0, options.fps);
-        for (auto& sink : sinks) std::printf("wrote %s\n", sink->finish().c_str());
+        for (auto& sink : sinks) {
+            std::printf("wrote %s\n", sink->finish().c_str());
+        }
     } catch (...) {
         renderer.close();
         throw;

@@ -13,7 +13,7 @@
 #include "HostGl.h"
 #include "PluginLibrary.h"
 
-namespace host {
+namespace ffglhost {
 
 class HostInstance {
 public:
@@ -46,9 +46,10 @@ public:
     FFResult setHostInfo(const char* name, const char* version);  // 39
     FFResult setSampleRate(FFUInt32 rate);                        // 40
 
-    FFResult setFloat(FFUInt32 index, float value);  // 8
-    float getFloat(FFUInt32 index) const;            // 9
-    std::string display(FFUInt32 index) const;       // 7, empty on failure
+    FFResult setFloat(FFUInt32 index, float value);       // 8
+    FFResult setText(FFUInt32 index, const char* value);  // 8, text and file parameters
+    float getFloat(FFUInt32 index) const;                 // 9
+    std::string display(FFUInt32 index) const;            // 7, empty on failure
 
     // The first GL state problem seen after a GL call of this instance; empty while there was none.
     const std::string& stateProblem() const { return firstProblem; }
@@ -61,4 +62,4 @@ private:
     std::string firstProblem;
 };
 
-}  // namespace host
+}  // namespace ffglhost

@@ -3,8 +3,9 @@
 #include <glad/gl.h>
 
 #include "GlContextBackend.h"
+#include "HostGl.h"
 
-namespace host {
+namespace ffglhost {
 
 std::unique_ptr<GlContext> createGlContext(std::string& error) {
     error.clear();
@@ -22,9 +23,8 @@ std::unique_ptr<GlContext> createGlContext(std::string& error) {
         return nullptr;
     }
     // Leave no error of the set-up for the first check of a plugin call to find.
-    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    drainGlErrors();
     return context;
 }
 
-}  // namespace host
+}  // namespace ffglhost

@@ -8,7 +8,7 @@
 
 #include "GlContextBackend.h"
 
-namespace host {
+namespace ffglhost {
 
 namespace {
 
@@ -219,4 +219,4 @@ std::unique_ptr<GlContext> createPlatformContext(GLADloadfunc& resolver, std::st
     return fail(platform + " refused every OpenGL context (" + tried + ")");
 }
 
-}  // namespace host
+}  // namespace ffglhost

@@ -4,7 +4,9 @@
 
 #include <sstream>
 
-namespace host {
+#include "HostGl.h"
+
+namespace ffglhost {
 
 namespace {
 
@@ -162,11 +164,7 @@ std::vector<std::string> checkGlStateAfterCall(const HostGlState& host) {
     Report report;
 
     // Queried first: every later query is valid and raises nothing of its own.
-    for (int i = 0; i < 8; ++i) {
-        const GLenum error = glGetError();
-        if (error == GL_NO_ERROR) {
-            break;
-        }
+    for (const uint32_t error : drainGlErrors()) {
         report.add("GL error " + describeEnum(static_cast<GLint>(error)) + " pending after the call");
     }
 
@@ -241,8 +239,7 @@ GLuint compile(GLenum kind, const char* source) {
 
 bool OddGlState::create() {
     release();
-    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    drainGlErrors();
     // GLSL 1.50 so the same program also links in the 3.2 contexts of the loader tests.
     const GLuint vertex =
         compile(GL_VERTEX_SHADER, "#version 150 core\nvoid main() { gl_Position = vec4(0.0); }\n");
@@ -323,4 +320,4 @@ void OddGlState::release() {
     *this = OddGlState{};
 }
 
-}  // namespace host
+}  // namespace ffglhost

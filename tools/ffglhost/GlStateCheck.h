@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace ffglhost {
 
 struct HostGlState {
     uint32_t framebuffer = 0;
@@ -41,4 +41,4 @@ struct OddGlState {
     void release();
 };
 
-}  // namespace host
+}  // namespace ffglhost

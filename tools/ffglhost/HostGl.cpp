@@ -5,7 +5,19 @@
 #include <algorithm>
 #include <cstring>
 
-namespace host {
+namespace ffglhost {
+
+std::vector<uint32_t> drainGlErrors() {
+    std::vector<uint32_t> errors;
+    for (int i = 0; i < 8; ++i) {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR) {
+            break;
+        }
+        errors.push_back(error);
+    }
+    return errors;
+}
 
 bool createInputTexture(InputTexture& input, uint32_t width, uint32_t height, const uint8_t* pixels,
                         uint32_t hardwareWidth, uint32_t hardwareHeight, Rgba8 fill) {
@@ -35,8 +47,7 @@ bool createInputTexture(InputTexture& input, uint32_t width, uint32_t height, co
 
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    drainGlErrors();
     glGenTextures(1, &input.texture);
     glBindTexture(GL_TEXTURE_2D, input.texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -65,13 +76,13 @@ void releaseInputTexture(InputTexture& input) {
     input = InputTexture{};
 }
 
-bool createHostFramebuffer(HostFramebuffer& target, int32_t width, int32_t height, Rgba8 clear) {
+bool createHostFramebuffer(HostFramebuffer& target, int32_t width, int32_t height, Rgba8 clear,
+                           TargetFormat format) {
     releaseHostFramebuffer(target);
     if (width <= 0 || height <= 0) {
         return false;
     }
-    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    drainGlErrors();
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glGenTextures(1, &target.texture);
@@ -79,7 +90,9 @@ bool createHostFramebuffer(HostFramebuffer& target, int32_t width, int32_t heigh
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const bool floats = format == TargetFormat::Floats;
+    glTexImage2D(GL_TEXTURE_2D, 0, floats ? GL_RGBA32F : GL_RGBA8, width, height, 0, GL_RGBA,
+                 floats ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     glGenFramebuffers(1, &target.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
@@ -190,4 +203,4 @@ GlObjectCounts countGlObjects(uint32_t maxName) {
     return counts;
 }
 
-}  // namespace host
+}  // namespace ffglhost

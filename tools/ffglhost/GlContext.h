@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace host {
+namespace ffglhost {
 
 class GlContext {
 public:
@@ -30,4 +30,4 @@ protected:
 // host's GL entry points. Null with a readable reason in error on failure.
 std::unique_ptr<GlContext> createGlContext(std::string& error);
 
-}  // namespace host
+}  // namespace ffglhost

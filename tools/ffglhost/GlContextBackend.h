@@ -10,7 +10,7 @@
 
 #include "GlContext.h"
 
-namespace host {
+namespace ffglhost {
 
 // One step of the ladder of context versions that every back end walks, first to last.
 struct ContextRequest {
@@ -32,4 +32,4 @@ inline constexpr ContextRequest ContextRequests[] = {
 // readable reason in error on failure.
 std::unique_ptr<GlContext> createPlatformContext(GLADloadfunc& resolver, std::string& error);
 
-}  // namespace host
+}  // namespace ffglhost

@@ -26,6 +26,9 @@ public:
     bool loaded() const { return entry != nullptr; }
     const std::string& error() const { return lastError; }
     const std::string& path() const { return loadedPath; }
+    // The loader's own handle (dlopen's, or the HMODULE on Windows), for whatever a host does to the
+    // loaded image beyond plugMain; null when nothing is loaded.
+    void* nativeHandle() const { return handle; }
 
     bool hasSetLogCallback() const { return setLog != nullptr; }
     // False when the library exports no SetLogCallback.

@@ -4,7 +4,7 @@
 
 #include "GlStateCheck.h"
 
-namespace host {
+namespace ffglhost {
 
 namespace {
 
@@ -22,7 +22,9 @@ bool HostInstance::create(uint32_t width, uint32_t height) {
 }
 
 FFResult HostInstance::destroy() {
-    if (instance == nullptr) return FF_FAIL;
+    if (instance == nullptr) {
+        return FF_FAIL;
+    }
     const HostGlState before = captureHostGlState();
     const FFResult result = library.deinstantiate(instance);
     instance = nullptr;
@@ -72,7 +74,9 @@ FFResult HostInstance::resize(uint32_t width, uint32_t height) {
 FFResult HostInstance::setElements(FFUInt32 index, const float* values, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const FFResult result = library.setElement(instance, index, static_cast<FFUInt32>(i), values[i]);
-        if (result != FF_SUCCESS) return result;
+        if (result != FF_SUCCESS) {
+            return result;
+        }
     }
     return FF_SUCCESS;
 }
@@ -91,6 +95,9 @@ FFResult HostInstance::setSampleRate(FFUInt32 rate) {
 FFResult HostInstance::setFloat(FFUInt32 index, float value) {
     return library.setFloat(instance, index, value);
 }
+FFResult HostInstance::setText(FFUInt32 index, const char* value) {
+    return library.setText(instance, index, value);
+}
 float HostInstance::getFloat(FFUInt32 index) const {
     return library.getFloat(instance, index);
 }
@@ -102,8 +109,10 @@ std::string HostInstance::display(FFUInt32 index) const {
 
 void HostInstance::checkState(const char* call, const HostGlState& before) {
     const std::vector<std::string> problems = checkGlStateAfterCall(before);
-    if (problems.empty() || !firstProblem.empty()) return;
+    if (problems.empty() || !firstProblem.empty()) {
+        return;
+    }
     firstProblem = std::string("after ") + call + ": " + problems.front();
 }
 
-}  // namespace host
+}  // namespace ffglhost

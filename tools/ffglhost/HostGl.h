@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace host {
+namespace ffglhost {
 
 // An RGBA8 input texture as FFGL hosts hand them over: the used image (width x height) fills the
 // lower-left part of a texture of the hardware size, the rest holds a fill colour.
@@ -39,9 +39,13 @@ struct HostFramebuffer {
     int32_t height = 0;
 };
 
+// What the framebuffer's texture stores: 8-bit channels as hosts draw into, or 32-bit floats, whose
+// read-back shows whatever a plugin wrote, NaN and infinities included.
+enum class TargetFormat { Bytes, Floats };
+
 // Leaves the new framebuffer bound (draw and read) and the viewport covering it, cleared to clear.
 bool createHostFramebuffer(HostFramebuffer& target, int32_t width, int32_t height,
-                           Rgba8 clear = Rgba8{0, 0, 0, 0});
+                           Rgba8 clear = Rgba8{0, 0, 0, 0}, TargetFormat format = TargetFormat::Bytes);
 void releaseHostFramebuffer(HostFramebuffer& target);
 
 // Pixels of a framebuffer's colour attachment 0, rows from the bottom up; the read framebuffer
@@ -49,6 +53,10 @@ void releaseHostFramebuffer(HostFramebuffer& target);
 std::vector<uint8_t> readPixelsRgba8(uint32_t framebuffer, int32_t x, int32_t y, int32_t width,
                                      int32_t height);
 std::vector<float> readPixelsFloat(uint32_t framebuffer, int32_t x, int32_t y, int32_t width, int32_t height);
+
+// Takes the pending GL errors off the current context's queue and answers them: glGetError until it
+// answers no error, at most 8 times, since a lost context answers an error for ever.
+std::vector<uint32_t> drainGlErrors();
 
 // Live GL objects in the current context. Texture, framebuffer and vertex-array names count once
 // they were bound (GL's own rule for glIs*); programs and shaders count from their creation.
@@ -68,4 +76,4 @@ struct GlObjectCounts {
 // Scans names 1 to maxName (and beyond, up to the next name the driver would hand out) of every kind.
 GlObjectCounts countGlObjects(uint32_t maxName = 4096);
 
-}  // namespace host
+}  // namespace ffglhost

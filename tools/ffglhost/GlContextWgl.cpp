@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace host {
+namespace ffglhost {
 
 namespace {
 
@@ -213,4 +213,4 @@ std::unique_ptr<GlContext> createPlatformContext(GLADloadfunc& resolver, std::st
     return nullptr;
 }
 
-}  // namespace host
+}  // namespace ffglhost
