@@ -23,7 +23,7 @@ for set in "$@"; do
         fuzz) packages+=(clang libclang-rt-14-dev) ;;
         examples) packages+=(python3-skimage opencv-doc) ;;
         frei0r) packages+=(melt gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-                           gstreamer1.0-plugins-bad opencv-doc) ;;
+                           gstreamer1.0-plugins-bad gstreamer1.0-libav opencv-doc) ;;
         *) echo "install-deps: unknown set '$set' (known: windows, fuzz, examples, frei0r)" >&2; exit 2 ;;
     esac
 done
