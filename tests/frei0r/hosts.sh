@@ -132,7 +132,7 @@ mkdir -p "$work/mlt-data/frei0r"
 for item in "$system_data"/*; do [ "$(basename "$item")" = frei0r ] || ln -s "$item" "$work/mlt-data/"; done
 for item in "$system_data"/frei0r/*; do ln -s "$item" "$work/mlt-data/frei0r/"; done
 cp "$yml" "$work/mlt-data/frei0r/"
-MLT_DATA="$work/mlt-data" melt -query "filter=frei0r.$name" >"$work/mlt-query.txt" 2>/dev/null
+MLT_DATA="$work/mlt-data" host melt -query "filter=frei0r.$name" >"$work/mlt-query.txt" 2>/dev/null
 printf '%-22s' "MLT metadata:"
 if grep -q 'widget: combo' "$work/mlt-query.txt" && grep -q '0.2857 Rainbow' "$work/mlt-query.txt"; then
     echo "drop-downs from $(basename "$yml")"
