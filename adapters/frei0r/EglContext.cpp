@@ -34,15 +34,13 @@ GLADapiproc glProc(const char* name) {
 
 }  // namespace
 
-bool EglContext::tryDisplay(EGLDisplay candidate, const char* platform) {
+bool EglContext::tryDisplay(EGLDisplay candidate) {
     if (candidate == EGL_NO_DISPLAY) {
         return false;
     }
     // Initialising a display that the application already initialised is harmless; we never
     // terminate it.
-    EGLint major = 0;
-    EGLint minor = 0;
-    if (eglInitialize(candidate, &major, &minor) != EGL_TRUE ||
+    if (eglInitialize(candidate, nullptr, nullptr) != EGL_TRUE ||
         !hasExtension(eglQueryString(candidate, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context") ||
         eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
         return false;
@@ -73,8 +71,6 @@ bool EglContext::tryDisplay(EGLDisplay candidate, const char* platform) {
             gladLoadGL(glProc) != 0) {
             display = candidate;
             context = made;
-            text = std::string(platform) + ", OpenGL " + request.label + ", EGL " + std::to_string(major) +
-                   "." + std::to_string(minor);
             return true;
         }
         eglMakeCurrent(candidate, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -88,8 +84,7 @@ bool EglContext::create() {
     const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     const auto platformDisplay = eglProc<PFNEGLGETPLATFORMDISPLAYEXTPROC>("eglGetPlatformDisplayEXT");
     if (platformDisplay != nullptr && hasExtension(client, "EGL_MESA_platform_surfaceless") &&
-        tryDisplay(platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr),
-                   "EGL surfaceless")) {
+        tryDisplay(platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr))) {
         return true;
     }
     const auto queryDevices = eglProc<PFNEGLQUERYDEVICESEXTPROC>("eglQueryDevicesEXT");
@@ -99,7 +94,7 @@ bool EglContext::create() {
         EGLint count = 0;
         if (queryDevices(16, devices, &count) == EGL_TRUE) {
             for (EGLint i = 0; i < count; ++i) {
-                if (tryDisplay(platformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[i], nullptr), "EGL device")) {
+                if (tryDisplay(platformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[i], nullptr))) {
                     return true;
                 }
             }

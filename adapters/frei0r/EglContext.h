@@ -23,15 +23,13 @@ public:
     // On the thread it is current on: releases it and destroys it.
     void destroy();
     const std::string& error() const { return lastError; }
-    const std::string& description() const { return text; }
 
 private:
-    bool tryDisplay(EGLDisplay candidate, const char* platform);
+    bool tryDisplay(EGLDisplay candidate);
 
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
     std::string lastError;
-    std::string text;
 };
 
 }  // namespace frei0r

@@ -42,7 +42,6 @@ public:
     void stop();
     bool running() const { return worker.joinable(); }
     const std::string& error() const { return lastError; }
-    const std::string& description() const { return gl.description(); }
 
     // Runs job on the GL thread and returns when it has run. Jobs run in the order they arrive.
     void run(GlJob& job);
