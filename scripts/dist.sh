@@ -3,6 +3,8 @@
 # built with mingw-w64), an install note and SHA-256 checksums. The binaries come from the same build
 # directories that scripts/test-windows.sh checks, stripped of their symbol tables.
 #   dist/linux-x86_64/VexloEmberplate.so
+#   dist/linux-x86_64/frei0r/vexlo_emberplate.so            the effect as a frei0r filter
+#   dist/linux-x86_64/frei0r/filter_frei0r.vexlo_emberplate.yml   its MLT metadata
 #   dist/windows-x64/VexloEmberplate.dll
 #   dist/INSTALL.txt
 #   dist/SHA256SUMS
@@ -15,14 +17,21 @@ scripts/install-deps.sh windows
 win="$root/build-win"
 lin="$root/build-windows-linux"
 build_release "$win" VexloEmberplate -- -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake"
-build_release "$lin" VexloEmberplate
+build_release "$lin" VexloEmberplate vexlo_emberplate
 
 dist="$root/dist"
 rm -rf "$dist"
-mkdir -p "$dist/linux-x86_64" "$dist/windows-x64"
+mkdir -p "$dist/linux-x86_64/frei0r" "$dist/windows-x64"
 strip --strip-unneeded -o "$dist/linux-x86_64/VexloEmberplate.so" "$(built_file "$lin" VexloEmberplate.so)"
 x86_64-w64-mingw32-strip --strip-unneeded -o "$dist/windows-x64/VexloEmberplate.dll" \
     "$(built_file "$win" VexloEmberplate.dll)"
+strip --strip-unneeded -o "$dist/linux-x86_64/frei0r/vexlo_emberplate.so" "$(built_file "$lin" vexlo_emberplate.so)"
+cp "$(built_file "$lin" filter_frei0r.vexlo_emberplate.yml)" "$dist/linux-x86_64/frei0r/"
+filterExports=$(nm -D --defined-only "$dist/linux-x86_64/frei0r/vexlo_emberplate.so" | awk '{print $3}' | grep -vc '^f0r_' || true)
+if [ "$filterExports" != 0 ]; then
+    echo "dist: the frei0r filter exports symbols other than f0r_*" >&2
+    exit 1
+fi
 
 # Stripping must leave the two entry points a host looks up.
 for plugin in "$dist/linux-x86_64/VexloEmberplate.so" "$dist/windows-x64/VexloEmberplate.dll"; do
@@ -55,9 +64,32 @@ Linux
   linux-x86_64/VexloEmberplate.so is for hosts that load FFGL 2.x plugins on Linux; none of the
   well-known hosts runs on Linux.
 
+Linux: ffmpeg, MLT (melt, Kdenlive, Shotcut) and GStreamer, as a frei0r filter
+  linux-x86_64/frei0r/vexlo_emberplate.so is the effect as a frei0r filter; the FFGL effect is inside
+  it, so it is the only file these hosts need. It renders with OpenGL through EGL without a window
+  (Mesa, or a GPU driver with EGL_EXT_platform_device) on a thread of its own.
+  Copy it into one of the folders frei0r hosts search:
+      ~/.frei0r-1/lib              for the current user
+      /usr/local/lib/frei0r-1      for everyone
+      /usr/lib/frei0r-1            (Debian's own filters; x86_64-linux-gnu/frei0r-1 on some hosts)
+  or point FREI0R_PATH at its folder (FREI0R_PATH replaces those folders; separate several with :).
+  Keep the file name: ffmpeg finds it as frei0r=vexlo_emberplate, MLT as frei0r.vexlo_emberplate,
+  GStreamer as frei0r-filter-vexlo-emberplate.
+  Kdenlive and melt: also copy frei0r/filter_frei0r.vexlo_emberplate.yml into MLT's data folder
+  (Debian: /usr/share/mlt-7/frei0r/; the folder MLT_DATA names, if set) for named options, grouped
+  descriptions and checkboxes; restart Kdenlive, the effect is under "Vexlo Emberplate".
+  Shotcut lists only filters it has a QML panel for; the filter works in Shotcut projects made with
+  melt or Kdenlive, and a panel can be added as a Shotcut "add-on" filter (a folder of QML under
+  Shotcut's share/shotcut/qml/filters/).
+  Values are frei0r's 0..1: numbers span the effect's range (Cell Size 0 = 3 px, 1 = 96 px), an
+  option picks its entry evenly (Palette 0 Thermal ... 1 Custom), switches are y/n in ffmpeg.
+  Time: the filter reads ffmpeg's milliseconds and MLT's and GStreamer's seconds on its own; set
+  VEXLO_FREI0R_TIME=ms, s or frames (frames@30 to count frames at 30 fps) to force one.
+
 Check the files against SHA256SUMS:  sha256sum -c SHA256SUMS
 EOF
 
-(cd "$dist" && sha256sum linux-x86_64/VexloEmberplate.so windows-x64/VexloEmberplate.dll INSTALL.txt >SHA256SUMS)
+(cd "$dist" && sha256sum linux-x86_64/VexloEmberplate.so linux-x86_64/frei0r/* windows-x64/VexloEmberplate.dll \
+    INSTALL.txt >SHA256SUMS)
 echo "dist: wrote $dist"
-(cd "$dist" && ls -l linux-x86_64 windows-x64 && cat SHA256SUMS)
+(cd "$dist" && ls -l linux-x86_64 linux-x86_64/frei0r windows-x64 && cat SHA256SUMS)

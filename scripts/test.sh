@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh frei0r
 jobs=$(nproc)
 
 echo "== C++ formatting"

@@ -1,5 +1,6 @@
 // Cases that need a process of their own: the plugin's GL load happens once per process, and the
-// driver settings they change must be in place before the first context exists. Each case is its own CTest entry, which sets the environment it names.
+// driver settings they change must be in place before the first context exists. Each case is its own CTest
+// entry, which sets the environment it names.
 #include <glad/gl.h>
 
 #include <cstdlib>

@@ -1,0 +1,53 @@
+// What all instances of the filter in a process share: the effect, loaded and described once (on the
+// first frei0r call that needs it, with no GL), its frei0r parameter layout, the time settings, and the
+// GL thread, which runs while at least one instance has drawn a frame and stops with the last one.
+// It lives until the process ends: the filter is linked with -z nodelete, so hosts that dlclose it
+// keep it loaded, and a later dlopen finds this state again.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "EffectSession.h"
+#include "GlThread.h"
+#include "ParamLayout.h"
+#include "TimeMapper.h"
+
+namespace frei0r {
+
+class FilterRuntime {
+public:
+    static FilterRuntime& get();
+
+    // Loads the effect on the first call. False when it cannot be used; error() says why.
+    bool ready();
+    const std::string& error() const { return lastError; }
+    const EffectDescription& effect() const { return session.description(); }
+    const ffglhost::PluginLibrary& plugin() const { return session.library(); }
+    const std::vector<Frei0rParam>& layout() const { return params; }
+    const TimeSettings& timeSettings() const { return time; }
+
+    // The running GL thread for one more user, or null when no context can be made (reported once on
+    // stderr). Every non-null answer is paired with one releaseGl().
+    GlThread* acquireGl();
+    void releaseGl();
+
+private:
+    FilterRuntime() = default;
+    void load();
+
+    std::once_flag loaded;
+    bool usable = false;
+    std::string lastError;
+    EffectSession session;
+    std::vector<Frei0rParam> params;
+    TimeSettings time;
+
+    std::mutex glLock;
+    GlThread gl;
+    int glUsers = 0;
+    bool glReported = false;
+};
+
+}  // namespace frei0r

@@ -1,0 +1,69 @@
+// Turns the time a frei0r host passes to f0r_update into the effect's frame time in seconds.
+// Hosts disagree about that number: milliseconds of the stream (ffmpeg, which at some frame widths
+// passes garbage such as -9.2e20 instead), seconds from the clip's in-point that restart per clip and
+// jump on a seek (MLT), seconds of the buffer timestamp (GStreamer), a random number (veejay). The
+// effect wants a clock that only moves forward in frame-sized steps, with a discontinuity it can see
+// (a forward jump longer than any pause) wherever the host's time restarted or jumped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace frei0r {
+
+enum class TimeUnit {
+    Detect,        // seconds until the steps show milliseconds
+    Seconds,       // forced: the host's numbers are seconds
+    Milliseconds,  // forced: the host's numbers are milliseconds
+    Frames,        // forced: ignore the host's numbers, count frames at the fallback rate
+};
+
+struct TimeSettings {
+    TimeUnit unit = TimeUnit::Detect;
+    double fallbackFps = 25.0;  // rate of the frame count used instead of unusable times
+};
+
+// Reads "detect", "s", "ms" or "frames", each optionally followed by "@<fps>" for the fallback rate
+// (e.g. "frames@30"). Answers false, leaving settings alone, for anything else.
+bool parseTimeSettings(const std::string& text, TimeSettings& settings);
+
+struct MappedTime {
+    double seconds = 0.0;  // the effect's frame time; never decreases
+    bool restart = false;  // the host's time restarted or jumped: the effect should start over
+};
+
+class TimeMapper {
+public:
+    // Host times beyond this many units (either sign) are garbage, not a position in a stream.
+    static constexpr double AbsurdTime = 1.0e9;
+    // A step between two frames above this many seconds is a seek, not playback.
+    static constexpr double SeekStep = 2.0;
+    // What the effect sees at a restart: a forward jump longer than the pause after which effects
+    // start over (0.6 s in our framework).
+    static constexpr double RestartGap = 1.0;
+
+    explicit TimeMapper(TimeSettings settings = {}) : settings(settings) {}
+
+    MappedTime map(double hostTime);
+
+    // The unit the mapper works in at the moment (Detect while it has not seen a step that decides).
+    TimeUnit unit() const { return current; }
+
+private:
+    MappedTime advanceByFrame();
+    // Whether this step of the host's time reads as milliseconds; settles the unit when it can.
+    bool readsAsMilliseconds(double step);
+    double inSeconds(double hostTime) const;
+
+    TimeSettings settings;
+    TimeUnit current = settings.unit;
+    bool started = false;
+    bool lastUsable = false;
+    double lastHost = 0.0;     // last usable host time, in the host's own unit
+    double lastSeconds = 0.0;  // last answer
+    double offset = 0.0;       // answer = host time in seconds + offset, between discontinuities
+    double frameStep = 0.0;    // last playback step in seconds; 0 until one was seen
+    bool tentativeMs = false;  // one millisecond-sized step was seen, not yet confirmed
+};
+
+}  // namespace frei0r
