@@ -53,7 +53,7 @@ bool EglContext::tryDisplay(EGLDisplay candidate) {
             return false;
         }
     }
-    for (const host::ContextRequest& request : host::ContextRequests) {
+    for (const ffglhost::ContextRequest& request : ffglhost::ContextRequests) {
         const EGLint versioned[] = {EGL_CONTEXT_MAJOR_VERSION,
                                     request.major,
                                     EGL_CONTEXT_MINOR_VERSION,

@@ -107,22 +107,22 @@ protected:
     // The effect's first frame of the picture, drawn by the headless host straight through plugMain.
     Frame reference(const Frame& picture, uint32_t width, uint32_t height) {
         load(EMBERPLATE_LIBRARY);
-        host::HostInstance* direct = instantiate(width, height);
+        ffglhost::HostInstance* direct = instantiate(width, height);
         if (direct == nullptr) {
             ADD_FAILURE() << "the effect refused an instance";
             return {};
         }
         const Frame up = flipped(picture, width, height);
-        host::InputTexture input;
+        ffglhost::InputTexture input;
         EXPECT_TRUE(
-            host::createInputTexture(input, width, height, reinterpret_cast<const uint8_t*>(up.data())));
+            ffglhost::createInputTexture(input, width, height, reinterpret_cast<const uint8_t*>(up.data())));
         keep(input);
-        host::HostFramebuffer target;
-        EXPECT_TRUE(host::createHostFramebuffer(target, int32_t(width), int32_t(height)));
+        ffglhost::HostFramebuffer target;
+        EXPECT_TRUE(ffglhost::createHostFramebuffer(target, int32_t(width), int32_t(height)));
         keep(target);
         EXPECT_EQ(direct->processFrame(&input, target), FF_SUCCESS);
         const std::vector<uint8_t> pixels =
-            host::readPixelsRgba8(target.framebuffer, 0, 0, int32_t(width), int32_t(height));
+            ffglhost::readPixelsRgba8(target.framebuffer, 0, 0, int32_t(width), int32_t(height));
         Frame drawn(size_t(width) * height);
         std::memcpy(drawn.data(), pixels.data(), drawn.size() * 4);
         return flipped(drawn, width, height);
@@ -220,8 +220,8 @@ TEST_F(Frei0rFilter, LeavesTheCallersGlContextAlone) {
     // PluginTest made its own EGL context current on this thread, as Shotcut does with its GLX one.
     const EGLContext callers = eglGetCurrentContext();
     ASSERT_NE(callers, EGL_NO_CONTEXT);
-    host::HostFramebuffer target;
-    ASSERT_TRUE(host::createHostFramebuffer(target, 32, 16));
+    ffglhost::HostFramebuffer target;
+    ASSERT_TRUE(ffglhost::createHostFramebuffer(target, 32, 16));
     keep(target);
     glViewport(3, 4, 5, 6);
     const Frame picture = makePicture(40, 24);
