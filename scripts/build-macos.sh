@@ -29,7 +29,7 @@ fail() {
 [ -x "$zig" ] || fail "no zig at $zig: run scripts/install-deps.sh mac (npm package $zigPackage@$zigVersion)"
 sha=$(sha256sum "$zig" | cut -d' ' -f1)
 [ "$sha" = "$zigSha256" ] || fail "$zig has SHA-256 $sha, not the one pinned in cmake/macos/zig.pin
-    ($zigSha256): remove $macCache/npm and run scripts/install-deps.sh mac"
+    ($zigSha256): scripts/install-deps.sh mac installs the pinned one again"
 [ -x "$ld64" ] || fail "no ld64.lld of lld 16 at $ld64: run scripts/install-deps.sh mac (Debian package lld-16)"
 [ -x "$lipo" ] || fail "no llvm-lipo at $lipo: run scripts/install-deps.sh mac (Debian package llvm)"
 command -v clang >/dev/null || fail "no clang driver: run scripts/install-deps.sh mac (Debian package clang)"
