@@ -35,6 +35,8 @@ sha=$(sha256sum "$zig" | cut -d' ' -f1)
 command -v clang >/dev/null || fail "no clang driver: run scripts/install-deps.sh mac (Debian package clang)"
 mkdir -p "$out" "$zigCache"
 
+# Zig compiles with debug information; -S keeps the debug map out of the plugin, since it names the
+# object files by their paths in the build tree (a debugger could not use it without those objects).
 # build_slice ARCH: configures and builds the plugin target for one architecture in $out/ARCH and
 # prints the path of the bundle it made.
 build_slice() {
@@ -43,6 +45,7 @@ build_slice() {
     cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-macos.cmake" \
         -DVEXLO_MACOS_ARCH="$arch" -DVEXLO_ZIG="$zig" -DVEXLO_ZIG_CACHE="$zigCache" \
         -DCMAKE_BUILD_TYPE=Release -DVEXLO_BUILD_TESTS=OFF -DVEXLO_BUILD_TOOLS=OFF -DVEXLO_BUILD_BENCH=OFF \
+        -DCMAKE_MODULE_LINKER_FLAGS=-Wl,-S \
         >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log" >&2; fail "the $arch slice failed to configure"; }
     cmake --build "$dir" -j"$jobs" --target "$plugin" >&2 || fail "the $arch slice failed to build (messages above)"
     local bundles
