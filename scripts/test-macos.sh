@@ -26,6 +26,26 @@ python3 tools/bundlecheck/bundlecheck.py "$bundle" --libsystem-dir "$libsystem"
 echo "== every check fails on a broken copy"
 VEXLO_MACOS_BUNDLE="$bundle" VEXLO_LIBSYSTEM_DIR="$libsystem" python3 -m unittest discover -s tools/bundlecheck
 
+echo "== a missing zig, or one other than the pinned binary, is refused before anything is built"
+fake=$(mktemp -d)
+trap 'rm -rf "$fake"' EXIT
+for case in "missing|no zig at" "different|not the one pinned"; do
+    IFS='|' read -r name message <<<"$case"
+    rm -rf "${fake:?}"/*
+    if [ "$name" = different ]; then
+        mkdir -p "$fake/npm/node_modules/$zigPackage"
+        printf '#!/bin/sh\necho %s\n' "$zigVersion" >"$fake/npm/node_modules/$zigPackage/zig"
+        chmod +x "$fake/npm/node_modules/$zigPackage/zig"
+    fi
+    if VEXLO_MACOS_CACHE="$fake" scripts/build-macos.sh --out "$fake/out" 2>"$fake/err"; then
+        echo "test-macos: FAIL: build-macos.sh built with a $name zig" >&2
+        exit 1
+    fi
+    grep -q "$message" "$fake/err" || { cat "$fake/err" >&2; echo "test-macos: FAIL: no '$message' message" >&2; exit 1; }
+    [ ! -e "$fake/out" ] || { echo "test-macos: FAIL: a $name zig left $fake/out behind" >&2; exit 1; }
+    echo "   $name zig: $(head -1 "$fake/err")"
+done
+
 echo "== the same bytes from a second build in another folder"
 again="$root/build-mac-again"
 rm -rf "$again"
