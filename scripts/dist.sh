@@ -101,7 +101,7 @@ Linux
   linux-x86_64/VexloEmberplate.so is for hosts that load FFGL 2.x plugins on Linux; none of the
   well-known hosts runs on Linux.
 
-Check the files against SHA256SUMS:  sha256sum -c SHA256SUMS
+Check the files against SHA256SUMS:  sha256sum -c SHA256SUMS   (macOS: shasum -a 256 -c SHA256SUMS)
 EOF
 
 (cd "$stage" && sha256sum linux-x86_64/VexloEmberplate.so windows-x64/VexloEmberplate.dll \
