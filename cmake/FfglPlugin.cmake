@@ -18,10 +18,10 @@ function(add_ffgl_plugin target output_name)
             MACOSX_BUNDLE_BUNDLE_NAME "${output_name}"
             MACOSX_BUNDLE_GUI_IDENTIFIER "${ARG_BUNDLE_ID}"
             MACOSX_BUNDLE_INFO_PLIST "${FFGL_INFO_PLIST}")
-        # Universal (arm64 and x86_64) and 10.15 come from the top-level CMakeLists.txt, which must set
-        # them for every library linked in here, not for this target alone.
-        target_link_libraries(${target} PRIVATE "-framework OpenGL")
-        target_link_options(${target} PRIVATE "-Wl,-exported_symbols_list,${FFGL_EXPORTS_LIST}")
+        # The architectures and the minimum macOS come from the top-level CMakeLists.txt, which must
+        # set them for every library linked in here, not for this target alone. Nothing links the
+        # OpenGL framework: the loader opens it at run time, so the plugin imports only libSystem.
+        target_link_options(${target} PRIVATE "-Wl,-exported_symbols_list,${FFGL_EXPORTS_LIST}" -Wl,-dead_strip)
         set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${FFGL_EXPORTS_LIST}")
     else()
         add_library(${target} SHARED ${ARG_SOURCES})

@@ -1,47 +1,78 @@
 #!/usr/bin/env bash
 # Builds the release files into dist/: the Linux plugin (.so), the Windows x64 plugin (.dll, cross-
-# built with mingw-w64), an install note and SHA-256 checksums. The binaries come from the same build
-# directories that scripts/test-windows.sh checks, stripped of their symbol tables.
+# built with mingw-w64), the universal macOS bundle (cross-built with Zig and lld 16, zipped as a Mac
+# user downloads it), an install note and SHA-256 checksums. The binaries come from the same build
+# directories that scripts/test-windows.sh and scripts/test-macos.sh check; the .so and .dll are
+# stripped of their symbol tables, the bundle is checked again as it goes in.
 #   dist/linux-x86_64/VexloEmberplate.so
 #   dist/linux-x86_64/frei0r/vexlo_emberplate.so            the effect as a frei0r filter
 #   dist/linux-x86_64/frei0r/filter_frei0r.vexlo_emberplate.yml   its MLT metadata
 #   dist/windows-x64/VexloEmberplate.dll
+#   dist/macos/VexloEmberplate.bundle.zip
 #   dist/INSTALL.txt
 #   dist/SHA256SUMS
+# Everything is written to a folder beside dist/ that replaces it only when complete: a failure
+# leaves the previous dist/ (or none), never a half-written one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-scripts/install-deps.sh windows
+scripts/install-deps.sh windows mac
+# shellcheck source=macos-env.sh
+source scripts/macos-env.sh
 . scripts/plugin-builds.sh
 win="$root/build-win"
 lin="$root/build-windows-linux"
 build_release "$win" VexloEmberplate -- -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake"
 build_release "$lin" VexloEmberplate vexlo_emberplate
+scripts/build-macos.sh --out "$root/build-mac"
+bundle="$root/build-mac/VexloEmberplate.bundle"
+python3 tools/bundlecheck/bundlecheck.py "$bundle" --libsystem-dir "$(dirname "$zig")/lib/libc/darwin"
 
 dist="$root/dist"
-rm -rf "$dist"
-mkdir -p "$dist/linux-x86_64/frei0r" "$dist/windows-x64"
-strip --strip-unneeded -o "$dist/linux-x86_64/VexloEmberplate.so" "$(built_file "$lin" VexloEmberplate.so)"
-x86_64-w64-mingw32-strip --strip-unneeded -o "$dist/windows-x64/VexloEmberplate.dll" \
+stage=$(mktemp -d "$root/.dist.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+mkdir -p "$stage/linux-x86_64/frei0r" "$stage/windows-x64" "$stage/macos"
+strip --strip-unneeded -o "$stage/linux-x86_64/VexloEmberplate.so" "$(built_file "$lin" VexloEmberplate.so)"
+x86_64-w64-mingw32-strip --strip-unneeded -o "$stage/windows-x64/VexloEmberplate.dll" \
     "$(built_file "$win" VexloEmberplate.dll)"
-strip --strip-unneeded -o "$dist/linux-x86_64/frei0r/vexlo_emberplate.so" "$(built_file "$lin" vexlo_emberplate.so)"
-cp "$(built_file "$lin" filter_frei0r.vexlo_emberplate.yml)" "$dist/linux-x86_64/frei0r/"
-filterExports=$(nm -D --defined-only "$dist/linux-x86_64/frei0r/vexlo_emberplate.so" | awk '{print $3}' | grep -vc '^f0r_' || true)
-if [ "$filterExports" != 0 ]; then
-    echo "dist: the frei0r filter exports symbols other than f0r_*" >&2
-    exit 1
-fi
+strip --strip-unneeded -o "$stage/linux-x86_64/frei0r/vexlo_emberplate.so" "$(built_file "$lin" vexlo_emberplate.so)"
+cp "$(built_file "$lin" filter_frei0r.vexlo_emberplate.yml)" "$stage/linux-x86_64/frei0r/"
 
-# Stripping must leave the two entry points a host looks up.
-for plugin in "$dist/linux-x86_64/VexloEmberplate.so" "$dist/windows-x64/VexloEmberplate.dll"; do
+# Stripping must leave the two entry points a host looks up, and the filter only frei0r's.
+for plugin in "$stage/linux-x86_64/VexloEmberplate.so" "$stage/windows-x64/VexloEmberplate.dll"; do
     if ! exports_only_entry_points "$plugin"; then
         echo "dist: $plugin exports '$(exported_names "$plugin")' instead of plugMain and SetLogCallback" >&2
         exit 1
     fi
 done
+if nm -D --defined-only "$stage/linux-x86_64/frei0r/vexlo_emberplate.so" | awk '{print $3}' | grep -qv '^f0r_'; then
+    echo "dist: the frei0r filter exports symbols other than f0r_*" >&2
+    exit 1
+fi
 
-cat >"$dist/INSTALL.txt" <<'EOF'
+# The bundle zipped as macOS's own Archive Utility unpacks it: Unix modes kept (the executable stays
+# executable), entries in a fixed order with a fixed date, so the zip is the same bytes every time.
+python3 - "$bundle" "$stage/macos/VexloEmberplate.bundle.zip" <<'PY'
+import sys, zipfile
+from pathlib import Path
+bundle, target = Path(sys.argv[1]), sys.argv[2]
+paths = [bundle] + sorted(bundle.rglob("*"))
+with zipfile.ZipFile(target, "w") as archive:
+    for path in paths:
+        name = str(Path(bundle.name) / path.relative_to(bundle)) + ("/" if path.is_dir() else "")
+        entry = zipfile.ZipInfo(name, date_time=(1980, 1, 1, 0, 0, 0))
+        entry.create_system = 3
+        mode = 0o40755 if path.is_dir() else (0o100755 if path.stat().st_mode & 0o100 else 0o100644)
+        entry.external_attr = (mode << 16) | (0x10 if path.is_dir() else 0)
+        if path.is_dir():
+            archive.writestr(entry, b"")
+        else:
+            entry.compress_type = zipfile.ZIP_DEFLATED
+            archive.writestr(entry, path.read_bytes())
+PY
+
+cat >"$stage/INSTALL.txt" <<'EOF'
 Vexlo Emberplate 1.0 - FFGL 2.1 video effect
 
 Needs a host that loads FFGL 2.x plugins and gives them an OpenGL 4.1 core context (Resolume Arena
@@ -53,12 +84,17 @@ Windows (64-bit hosts only)
   or into another folder added in the host's preferences, then restart the host. The effect
   appears among the effects as "Vexlo Emberplate". The DLL needs no other files.
 
-macOS
-  The plugin is a universal bundle (Apple Silicon and Intel, macOS 10.15 or newer),
-  VexloEmberplate.bundle, built on a Mac from the source; it is not part of this folder. Copy it
-  into ~/Documents/Resolume Arena/Extra Effects (Avenue: ~/Documents/Resolume Avenue/Extra Effects)
-  and restart the host. Other FFGL hosts (VDMX, Isadora) look in
-  ~/Library/Graphics/FreeFrame Plug-Ins or /Library/Graphics/FreeFrame Plug-Ins.
+macOS (Apple Silicon and Intel, macOS 11 Big Sur or newer)
+  Unzip macos/VexloEmberplate.bundle.zip and copy VexloEmberplate.bundle into
+      ~/Documents/Resolume Arena/Extra Effects   (Avenue: ~/Documents/Resolume Avenue/Extra Effects)
+  then restart the host. Other FFGL hosts (VDMX, Isadora and others) look in
+      ~/Library/Graphics/FreeFrame Plug-Ins   or   /Library/Graphics/FreeFrame Plug-Ins
+  The bundle carries an ad-hoc signature, not a Developer ID one. macOS marks a file downloaded from
+  the internet as quarantined and may refuse to load quarantined code without a Developer ID
+  signature and notarization; remove the mark once after copying, for example:
+      xattr -dr com.apple.quarantine ~/Documents/"Resolume Arena"/"Extra Effects"/VexloEmberplate.bundle
+  The other way is to sign it with a Developer ID and have Apple notarize it, which needs a Mac and
+  an Apple developer account.
 
 Linux
   linux-x86_64/VexloEmberplate.so is for hosts that load FFGL 2.x plugins on Linux; none of the
@@ -86,10 +122,13 @@ Linux: ffmpeg, MLT (melt, Kdenlive, Shotcut) and GStreamer, as a frei0r filter
   Time: the filter reads ffmpeg's milliseconds and MLT's and GStreamer's seconds on its own; set
   VEXLO_FREI0R_TIME=ms, s or frames (frames@30 to count frames at 30 fps) to force one.
 
-Check the files against SHA256SUMS:  sha256sum -c SHA256SUMS
+Check the files against SHA256SUMS:  sha256sum -c SHA256SUMS   (macOS: shasum -a 256 -c SHA256SUMS)
 EOF
 
-(cd "$dist" && sha256sum linux-x86_64/VexloEmberplate.so linux-x86_64/frei0r/* windows-x64/VexloEmberplate.dll \
-    INSTALL.txt >SHA256SUMS)
+(cd "$stage" && sha256sum linux-x86_64/VexloEmberplate.so linux-x86_64/frei0r/* \
+    windows-x64/VexloEmberplate.dll macos/VexloEmberplate.bundle.zip INSTALL.txt >SHA256SUMS)
+chmod 755 "$stage"
+rm -rf "$dist"
+mv "$stage" "$dist"
 echo "dist: wrote $dist"
-(cd "$dist" && ls -l linux-x86_64 linux-x86_64/frei0r windows-x64 && cat SHA256SUMS)
+(cd "$dist" && ls -l linux-x86_64 linux-x86_64/frei0r windows-x64 macos && cat SHA256SUMS)

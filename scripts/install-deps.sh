@@ -8,7 +8,11 @@
 #                                      (opencv-doc) that scripts/demo.sh --all and scripts/look.sh use
 #   scripts/install-deps.sh frei0r     also the frei0r hosts the filter is tested in (melt,
 #                                      GStreamer) and the video they render (opencv-doc)
+#   scripts/install-deps.sh mac        also the macOS cross build: clang, lld 16, llvm (llvm-lipo),
+#                                      npm, and the pinned Zig from npm into ~/.cache/vexlo-macos
+#                                      (or $VEXLO_MACOS_CACHE), checked against cmake/macos/zig.pin
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
     build-essential cmake pkg-config git ca-certificates binutils
@@ -24,7 +28,12 @@ for set in "$@"; do
         examples) packages+=(python3-skimage opencv-doc) ;;
         frei0r) packages+=(melt gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
                            gstreamer1.0-plugins-bad gstreamer1.0-libav opencv-doc) ;;
-        *) echo "install-deps: unknown set '$set' (known: windows, fuzz, examples, frei0r)" >&2; exit 2 ;;
+        # npm only where no npm is on the PATH: a nodejs package from elsewhere may bring its own.
+        mac)
+            packages+=(clang lld-16 llvm python3)
+            command -v npm >/dev/null || packages+=(npm)
+            ;;
+        *) echo "install-deps: unknown set '$set' (known: windows, fuzz, examples, frei0r, mac)" >&2; exit 2 ;;
     esac
 done
 
@@ -32,11 +41,35 @@ missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "install-deps: installing ${missing[*]}" >&2
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
-echo "install-deps: installing ${missing[*]}" >&2
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# The macOS cross compiler comes from npm, at the pinned version, into a cache outside the tree. A
+# binary that differs from the pinned checksum is removed, never used.
+if [[ " $* " == *" mac "* ]]; then
+    # shellcheck source=macos-env.sh
+    source "$root/scripts/macos-env.sh"
+    if [ -x "$zig" ] && [ "$(sha256sum "$zig" | cut -d' ' -f1)" != "$zigSha256" ]; then
+        echo "install-deps: $zig differs from the pinned SHA-256; installing it again" >&2
+        rm -rf "$macCache/npm"
+    fi
+    if [ ! -x "$zig" ]; then
+        echo "install-deps: installing $zigPackage@$zigVersion from npm into $macCache/npm" >&2
+        mkdir -p "$macCache/npm"
+        npm install --prefix "$macCache/npm" --no-save --no-audit --no-fund --no-package-lock \
+            "$zigPackage@$zigVersion" >/dev/null
+        got=$(sha256sum "$zig" | cut -d' ' -f1)
+        if [ "$got" != "$zigSha256" ]; then
+            rm -rf "$macCache/npm"
+            echo "install-deps: $zigPackage@$zigVersion has a zig binary with SHA-256 $got, not the pinned" \
+                "$zigSha256 (cmake/macos/zig.pin); removed it" >&2
+            exit 1
+        fi
+    fi
+fi

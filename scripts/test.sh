@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the plain build, the same tests built with AddressSanitizer
-# and UndefinedBehaviorSanitizer, the Windows DLL under Wine, a bounded fuzzing run of plugMain and
-# the two-thread test under ThreadSanitizer. Installs missing Debian packages first.
+# and UndefinedBehaviorSanitizer, the Windows DLL under Wine, the macOS bundle cross-built and
+# checked, a bounded fuzzing run of plugMain and the two-thread test under ThreadSanitizer. Installs
+# missing Debian packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +29,9 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== Windows DLL under Wine"
 VEXLO_LINUX_BUILD="$(pwd)/build" scripts/test-windows.sh
+
+echo "== macOS universal bundle, cross-built and checked: $(pwd)/build-mac"
+scripts/test-macos.sh
 
 echo "== fuzz plugMain for 60 s (clang, libFuzzer, ASan+UBSan): $(pwd)/build-fuzz"
 scripts/fuzz.sh --seconds 60

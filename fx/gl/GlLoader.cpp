@@ -54,9 +54,22 @@ bool noContextCurrent() {
 
 #elif defined(__APPLE__)
 
+// The plugin links no framework (it imports only libSystem), so the OpenGL framework is opened here,
+// by the two paths glad's own loader tries, in its order. Since macOS 11 the binary lives only in the
+// dyld shared cache, where dlopen still finds it by either path.
 void* openGlFramework() {
-    static void* const framework =
-        dlopen("/System/Library/Frameworks/OpenGL.framework/Versions/Current/OpenGL", RTLD_LAZY | RTLD_LOCAL);
+    static void* const framework = [] {
+        static const char* const paths[] = {
+            "/System/Library/Frameworks/OpenGL.framework/OpenGL",
+            "/System/Library/Frameworks/OpenGL.framework/Versions/Current/OpenGL",
+        };
+        for (const char* path : paths) {
+            if (void* handle = dlopen(path, RTLD_LAZY | RTLD_LOCAL)) {
+                return handle;
+            }
+        }
+        return static_cast<void*>(nullptr);
+    }();
     return framework;
 }
 
