@@ -46,7 +46,8 @@ for plugin in "$stage/linux-x86_64/VexloEmberplate.so" "$stage/windows-x64/Vexlo
         exit 1
     fi
 done
-if nm -D --defined-only "$stage/linux-x86_64/frei0r/vexlo_emberplate.so" | awk '{print $3}' | grep -qv '^f0r_'; then
+filterExports=$(nm -D --defined-only "$stage/linux-x86_64/frei0r/vexlo_emberplate.so" | awk '{print $3}')
+if grep -qv '^f0r_' <<<"$filterExports"; then
     echo "dist: the frei0r filter exports symbols other than f0r_*" >&2
     exit 1
 fi
