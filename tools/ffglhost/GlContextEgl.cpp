@@ -6,66 +6,15 @@
 #include <cstring>
 #include <mutex>
 
+#include "EglContextLadder.h"
 #include "GlContextBackend.h"
 
 namespace ffglhost {
 
 namespace {
 
-const char* eglErrorName(EGLint code) {
-    switch (code) {
-        case EGL_SUCCESS:
-            return "EGL_SUCCESS";
-        case EGL_NOT_INITIALIZED:
-            return "EGL_NOT_INITIALIZED";
-        case EGL_BAD_ACCESS:
-            return "EGL_BAD_ACCESS";
-        case EGL_BAD_ALLOC:
-            return "EGL_BAD_ALLOC";
-        case EGL_BAD_ATTRIBUTE:
-            return "EGL_BAD_ATTRIBUTE";
-        case EGL_BAD_CONFIG:
-            return "EGL_BAD_CONFIG";
-        case EGL_BAD_CONTEXT:
-            return "EGL_BAD_CONTEXT";
-        case EGL_BAD_CURRENT_SURFACE:
-            return "EGL_BAD_CURRENT_SURFACE";
-        case EGL_BAD_DISPLAY:
-            return "EGL_BAD_DISPLAY";
-        case EGL_BAD_MATCH:
-            return "EGL_BAD_MATCH";
-        case EGL_BAD_NATIVE_PIXMAP:
-            return "EGL_BAD_NATIVE_PIXMAP";
-        case EGL_BAD_NATIVE_WINDOW:
-            return "EGL_BAD_NATIVE_WINDOW";
-        case EGL_BAD_PARAMETER:
-            return "EGL_BAD_PARAMETER";
-        case EGL_BAD_SURFACE:
-            return "EGL_BAD_SURFACE";
-        case EGL_CONTEXT_LOST:
-            return "EGL_CONTEXT_LOST";
-        default:
-            return "unknown EGL error";
-    }
-}
-
 std::string eglFailure(const char* what) {
     return std::string(what) + " failed (" + eglErrorName(eglGetError()) + ")";
-}
-
-bool hasExtension(const char* list, const char* name) {
-    if (list == nullptr) {
-        return false;
-    }
-    const size_t length = std::strlen(name);
-    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + length, name)) {
-        const bool starts = at == list || at[-1] == ' ';
-        const bool ends = at[length] == '\0' || at[length] == ' ';
-        if (starts && ends) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // One EGL display for every context of the process. eglTerminate would end the display for all its
@@ -101,7 +50,7 @@ private:
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay != nullptr &&
-            hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+            hasEglExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
             opened = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
             platform = "EGL surfaceless";
         }
@@ -180,7 +129,7 @@ std::unique_ptr<GlContext> createPlatformContext(GLADloadfunc& resolver, std::st
     };
 
     const char* displayExtensions = eglQueryString(display, EGL_EXTENSIONS);
-    if (!hasExtension(displayExtensions, "EGL_KHR_surfaceless_context")) {
+    if (!hasEglExtension(displayExtensions, "EGL_KHR_surfaceless_context")) {
         return fail(platform +
                     " cannot make a context current without a surface (no EGL_KHR_surfaceless_context)");
     }
@@ -189,32 +138,17 @@ std::unique_ptr<GlContext> createPlatformContext(GLADloadfunc& resolver, std::st
     }
 
     EGLConfig config = EGL_NO_CONFIG_KHR;
-    if (!hasExtension(displayExtensions, "EGL_KHR_no_config_context")) {
-        const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
-        EGLint count = 0;
-        if (eglChooseConfig(display, configAttributes, &config, 1, &count) != EGL_TRUE || count < 1) {
-            return fail(platform + " offers no config for desktop OpenGL");
-        }
+    if (!chooseDesktopGlConfig(display, config)) {
+        return fail(platform + " offers no config for desktop OpenGL");
     }
 
     std::string tried;
-    for (const ContextRequest& request : ContextRequests) {
-        const EGLint versioned[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                    request.major,
-                                    EGL_CONTEXT_MINOR_VERSION,
-                                    request.minor,
-                                    EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                    EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                    EGL_NONE};
-        const EGLint unversioned[] = {EGL_NONE};
-        const EGLContext context =
-            eglCreateContext(display, config, EGL_NO_CONTEXT, request.major > 0 ? versioned : unversioned);
-        if (context != EGL_NO_CONTEXT) {
-            resolver = eglResolver;
-            return std::make_unique<EglContext>(display, context,
-                                                platform + ", OpenGL context requested as " + request.label);
-        }
-        tried += std::string(tried.empty() ? "" : ", ") + request.label + " " + eglErrorName(eglGetError());
+    const LadderContext made = createLadderContext(
+        display, config, [](EGLContext) { return true; }, tried);
+    if (made.context != EGL_NO_CONTEXT) {
+        resolver = eglResolver;
+        return std::make_unique<EglContext>(display, made.context,
+                                            platform + ", OpenGL context requested as " + made.label);
     }
     return fail(platform + " refused every OpenGL context (" + tried + ")");
 }
