@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "CellGrid.h"
 #include "EmberplateParams.h"
@@ -103,20 +104,92 @@ struct PassFrame {
 HeatUniforms heatUniforms(const Settings& settings, const PassFrame& frame);
 DisplayUniforms displayUniforms(const Settings& settings, const PassFrame& frame);
 
-// The two programs. Each use* call makes its pass current with its two textures (unit 0 the field,
-// unit 1 the input) and its uniforms; the caller binds the target and viewport and draws.
+// Which display program a frame's uniforms need. Each leaves out work that would otherwise run for
+// every pixel for nothing; the per-cell passes run only when the program reads their result.
+struct DisplayVariant {
+    bool smooth;     // Smooth above 0.001: heat, colour and hotness vary inside the cell
+    bool marks;      // Glyphs other than None on cells of 5 pixels or more
+    bool sourceMix;  // Source Mix other than 0: the input is sampled
+
+    static constexpr int Count = 8;
+    int index() const { return (smooth ? 1 : 0) | (marks ? 2 : 0) | (sourceMix ? 4 : 0); }
+    bool readsCellColour() const { return !smooth; }
+    bool readsCellDirection() const { return marks; }
+};
+DisplayVariant displayVariant(const DisplayUniforms& uniforms);
+
+// The grid-sized targets: the heat field, written in turn, and what the per-cell passes write for
+// the display pass. All are made, remade and released together, whenever the grid size changes.
+class ThermalField {
+public:
+    // True when every target exists at the grid size on return; remade ones start transparent black.
+    bool ensure(int32_t gridWidth, int32_t gridHeight);
+    void release();
+
+    // True when the field holds a heat field of that size already.
+    bool holds(int32_t gridWidth, int32_t gridHeight) const;
+    const fx::gl::RenderTarget& latestHeat() const { return heat[current]; }
+    const fx::gl::RenderTarget& nextHeat() const { return heat[1 - current]; }
+    // The target just written by the heat pass becomes the latest field.
+    void swap() { current = 1 - current; }
+    const fx::gl::RenderTarget& cellColour() const { return colour; }
+    const fx::gl::RenderTarget& cellDirection() const { return direction; }
+
+private:
+    fx::gl::RenderTarget heat[2];
+    fx::gl::RenderTarget colour;     // rgb palette colour, a cold share
+    fx::gl::RenderTarget direction;  // xy mark direction, z hotness
+    int32_t current = 0;
+};
+
+// Where the display pass draws: a framebuffer and the viewport within it.
+struct OutputTarget {
+    uint32_t framebuffer;
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+
+// The passes' programs. Each use* call binds its pass's target and viewport, makes its program
+// current with its textures (unit 0 the field, unit 1 the input or a per-cell result, unit 2 the
+// other per-cell result) and its uniforms; the caller then draws one full-screen triangle.
 class ThermalPasses {
 public:
-    // True when both programs were built; the display pass is not tried when the heat pass fails.
+    // True when every program was built; nothing more is tried after the first failure. Every
+    // program's uniform locations are looked up here, so no later frame asks GL for one.
     bool build();
     void release();
 
-    void useHeat(const HeatUniforms& uniforms, fx::gl::TextureRef previousField, fx::gl::TextureRef input);
-    void useDisplay(const DisplayUniforms& uniforms, fx::gl::TextureRef field, fx::gl::TextureRef input);
+    void useHeat(const HeatUniforms& uniforms, const ThermalField& field, fx::gl::TextureRef input);
+    void useCellColour(const DisplayUniforms& uniforms, const ThermalField& field);
+    void useCellDirection(const DisplayUniforms& uniforms, const ThermalField& field);
+    void useDisplay(const DisplayUniforms& uniforms, DisplayVariant variant, const ThermalField& field,
+                    fx::gl::TextureRef input, const OutputTarget& output);
+
+    // The per-cell passes that the frame's display program reads, then the display pass; draw()
+    // draws one full-screen triangle.
+    template <typename Draw>
+    void drawDisplay(const DisplayUniforms& uniforms, const ThermalField& field, fx::gl::TextureRef input,
+                     const OutputTarget& output, Draw&& draw) {
+        const DisplayVariant variant = displayVariant(uniforms);
+        if (variant.readsCellColour()) {
+            useCellColour(uniforms, field);
+            draw();
+        }
+        if (variant.readsCellDirection()) {
+            useCellDirection(uniforms, field);
+            draw();
+        }
+        useDisplay(uniforms, variant, field, input, output);
+        draw();
+    }
 
 private:
     fx::gl::GlProgram heat;
-    fx::gl::GlProgram display;
+    fx::gl::GlProgram cellColour;
+    fx::gl::GlProgram cellDirection;
+    fx::gl::GlProgram display[DisplayVariant::Count];
 };
 
 }  // namespace emberplate
