@@ -15,6 +15,7 @@ Emberplate::Emberplate() : fx::FxPlugin(pluginConfig()) {}
 Emberplate::~Emberplate() = default;
 
 bool Emberplate::BuildGL() {
+    programsWarm = false;
     return passes.build();
 }
 
@@ -73,7 +74,9 @@ fx::RenderResult Emberplate::Render(fx::FrameContext& frame) {
 
     const OutputTarget output{frame.hostFbo, frame.viewport[0], frame.viewport[1], frame.viewport[2],
                               frame.viewport[3]};
-    passes.drawDisplay(displayUniforms(settings, pass), field, input, output, [this] { drawFullscreen(); });
+    passes.drawDisplay(displayUniforms(settings, pass), field, input, output, !programsWarm,
+                       [this] { drawFullscreen(); });
+    programsWarm = true;
     return fx::RenderResult::Drawn;
 }
 

@@ -1,20 +1,18 @@
 // parts: ThermalPalette.part.glsl FiniteInput.part.glsl
-// variants: SMOOTH MARKS SOURCE_MIX
+// variants: FULL
 // Thermal display: every grid cell drawn as a square, disc or diamond in a palette colour, marks on
 // hot cells along the heat's slope, faint dots on cold ones. Output is premultiplied.
 //
 // Cost: a software rasteriser runs every side of every branch for every pixel, whatever its
-// condition, so this pass leaves out what a frame does not need at build time instead of skipping it
-// at run time. Each program is one variant of this text:
-//   SMOOTH      Smooth above 0: the heat, and with it the colour, varies inside the cell. Without it
-//               the per-cell colour pass has done the palette and the display reads its result.
-//   MARKS       Glyphs other than None on cells of 5 pixels or more: the mark's segments, along the
-//               direction that the per-cell direction pass found for the cell.
-//   SOURCE_MIX  Source Mix other than 0: the input picture is sampled and mixed in.
-uniform sampler2D uHeatTex;   // the heat field (r), for SMOOTH
-uniform sampler2D uCellCol;   // per-cell colour (rgb) and cold share (a), without SMOOTH
-uniform sampler2D uCellDir;   // per-cell mark direction (xy) and hotness (z), for MARKS
-uniform sampler2D uSrc;       // the input picture, for SOURCE_MIX
+// condition, so this pass leaves out what a frame does not need when the program is built instead
+// of skipping it at run time. The program comes in two variants of this text:
+//   without FULL  Smooth 0 and Source Mix 0 (the defaults): the per-cell pass has done the palette
+//                 and the display reads its result; the input is not sampled.
+//   FULL          any other setting: the heat, and with it the colour, varies inside the cell, and
+//                 the input picture is sampled and mixed in. It draws the defaults alike too.
+uniform sampler2D uHeatTex;   // the heat field (r), for FULL
+uniform sampler2D uCells;     // per-cell results, two grids side by side (ThermalCells.glsl)
+uniform sampler2D uSrc;       // the input picture, for FULL
 uniform vec4 uSrcP;   // max u, max v, source mix, opacity
 uniform vec4 uCell;   // side in pixels, gap, shape, smooth
 uniform vec4 uGlyph;  // type, level, darkness
@@ -50,7 +48,7 @@ void main() {
     vec2 f = gp - ci - 0.5;
     vec2 ic = clamp(ci, vec2(0.0), uGrid - 1.0);
 
-#ifdef SMOOTH
+#ifdef FULL
     // The cell and the texels that the linear filter mixes, from one gather of 2 by 2 texels on the
     // corner of the cell's quarter that holds the pixel (the filter's own footprint). Clamping to the
     // edge repeats the border cells, as the filter does.
@@ -58,11 +56,12 @@ void main() {
     vec4 near = around(textureGather(uHeatTex, (ic + 0.5 + 0.5 * side) / uGrid, 0), side);
     vec2 w = abs(f);
     float filtered = mix(mix(near.x, near.y, w.x), mix(near.z, near.w, w.x), w.y);
-    float h = clamp(mix(near.x, filtered, uCell.w), 0.0, 1.0);
+    // At a Smooth of 0.001 or less the heat is the cell's own (a mix by 0 keeps it exactly).
+    float h = clamp(mix(near.x, filtered, uCell.w > 0.001 ? uCell.w : 0.0), 0.0, 1.0);
     vec3 col = palette(h);
     float cold = 1.0 - smoothstep(uDots.y, uDots.y + 0.06, h);
 #else
-    vec4 cell = texelFetch(uCellCol, ivec2(ic), 0);
+    vec4 cell = texelFetch(uCells, ivec2(ic), 0);
     vec3 col = cell.rgb;
     float cold = cell.a;
 #endif
@@ -75,32 +74,35 @@ void main() {
                           : (af.x + af.y) * 0.7071 - 0.8 * hw;
     float cov = clamp(0.5 - sd * cs, 0.0, 1.0);
 
-#ifdef MARKS
-    vec4 mark = texelFetch(uCellDir, ivec2(ic), 0);
+    // Marks along the direction that the per-cell pass found for the cell. Cells that carry none
+    // (too small, Glyphs None, not hot) have a hotness of 0.
+    vec4 mark = texelFetch(uCells, ivec2(ic.x + uGrid.x, ic.y), 0);
     vec2 dir = mark.xy;
-#ifdef SMOOTH
-    float hot = smoothstep(uGlyph.y - 0.04, uGlyph.y + 0.04, h);
+#ifdef FULL
+    float hot = smoothstep(uGlyph.y - 0.04, uGlyph.y + 0.04, h) * mark.w;
 #else
     float hot = mark.z;
 #endif
-    int gt = int(uGlyph.x + 0.5);
-    float lw = max(0.06, 0.9 / cs);
+    // The rasteriser skips a block when no pixel of its group takes it: most pixels are not hot.
+    if (hot > 0.0) {
+        int gt = int(uGlyph.x + 0.5);
+        float lw = max(0.06, 0.9 / cs);
 
-    // The pixel in the mark's own frame (along dir, along its normal), folded onto the side that
-    // holds the segments: each glyph is symmetric about dir (and Cross about the normal too), so the
-    // nearest of its mirrored segments is always the one on the folded side. Arrows: shaft and one
-    // barb; Hatch: one line (twice); Cross: one arm of each bar. A cell that is not hot gets no ink.
-    vec2 q = vec2(dot(f, dir), abs(dot(f, vec2(-dir.y, dir.x))));
-    q.x = gt == 2 ? abs(q.x) : q.x;
-    vec2 a0 = gt == 0 ? vec2(-0.3, 0.0) : gt == 1 ? vec2(-0.34, 0.14) : vec2(0.0);
-    vec2 b0 = gt == 1 ? vec2(0.34, 0.14) : vec2(0.3, 0.0);
-    vec2 a1 = gt == 0 ? vec2(0.3, 0.0) : a0;
-    vec2 b1 = gt == 0 ? vec2(0.08, 0.2) : gt == 1 ? b0 : vec2(0.0, 0.3);
-    float d = min(sdSeg(q, a0, b0), sdSeg(q, a1, b1));
+        // The pixel in the mark's own frame (along dir, along its normal), folded onto the side that
+        // holds the segments: each glyph is symmetric about dir (and Cross about the normal too), so
+        // the nearest of its mirrored segments is always the one on the folded side. Arrows: shaft
+        // and one barb; Hatch: one line (twice); Cross: one arm of each bar.
+        vec2 q = vec2(dot(f, dir), abs(dot(f, vec2(-dir.y, dir.x))));
+        q.x = gt == 2 ? abs(q.x) : q.x;
+        vec2 a0 = gt == 0 ? vec2(-0.3, 0.0) : gt == 1 ? vec2(-0.34, 0.14) : vec2(0.0);
+        vec2 b0 = gt == 1 ? vec2(0.34, 0.14) : vec2(0.3, 0.0);
+        vec2 a1 = gt == 0 ? vec2(0.3, 0.0) : a0;
+        vec2 b1 = gt == 0 ? vec2(0.08, 0.2) : gt == 1 ? b0 : vec2(0.0, 0.3);
+        float d = min(sdSeg(q, a0, b0), sdSeg(q, a1, b1));
 
-    float ink = clamp(0.5 - (d - lw) * cs, 0.0, 1.0) * hot * uGlyph.z;
-    col = mix(col, col * 0.12, ink);
-#endif
+        float ink = clamp(0.5 - (d - lw) * cs, 0.0, 1.0) * hot * uGlyph.z;
+        col = mix(col, col * 0.12, ink);
+    }
 
     float dotv = clamp(0.5 - (length(f) - 0.11) * cs, 0.0, 1.0) * cold * uDots.x;
 
@@ -114,7 +116,7 @@ void main() {
     float a = clearCold ? clamp(max((1.0 - cold) * cov, dotv), 0.0, 1.0) : 1.0;
     vec4 res = vec4(outc * a, a);
 
-#ifdef SOURCE_MIX
+#ifdef FULL
     vec4 src = finiteOrZero(texture(uSrc, vUV * uSrcP.xy));
     oCol = mix(res, src, uSrcP.z) * uSrcP.w;
 #else

@@ -9,19 +9,17 @@
 namespace emberplate {
 
 extern const char HeatSimulationBody[];
-extern const char CellColourBody[];
-extern const char CellDirectionBody[];
+extern const char ThermalCellsBody[];
 extern const char ThermalDisplayBody[];
 extern const char ThermalPalettePart[];
 extern const char FiniteInputPart[];
 
 namespace {
 
-// Texture units: the heat field, the input, and the two per-cell results.
+// Texture units: the heat field, the input, and the per-cell results.
 constexpr uint32_t FieldUnit = 0;
 constexpr uint32_t InputUnit = 1;
-constexpr uint32_t CellColourUnit = 2;
-constexpr uint32_t CellDirectionUnit = 3;
+constexpr uint32_t CellsUnit = 2;
 
 // Per-cell results are kept in full float: the display then reads exactly what its own per-pixel
 // arithmetic would have computed.
@@ -36,10 +34,8 @@ bool buildFrom(fx::gl::GlProgram& program, std::initializer_list<const char*> te
 }
 
 bool buildDisplay(fx::gl::GlProgram& program, DisplayVariant variant) {
-    return buildFrom(program,
-                     {variant.smooth ? "#define SMOOTH\n" : "", variant.marks ? "#define MARKS\n" : "",
-                      variant.sourceMix ? "#define SOURCE_MIX\n" : "", ThermalPalettePart, FiniteInputPart,
-                      ThermalDisplayBody});
+    return buildFrom(program, {variant.full ? "#define FULL\n" : "", ThermalPalettePart, FiniteInputPart,
+                               ThermalDisplayBody});
 }
 
 void bindTarget(const fx::gl::RenderTarget& target) {
@@ -65,17 +61,13 @@ void setPaletteUniforms(fx::gl::GlProgram& p, const DisplayUniforms& u) {
     glUniform4fv(p.uniform("uColB"), 1, u.colorB.data());
 }
 
-void setCellColourUniforms(fx::gl::GlProgram& p, const DisplayUniforms& u) {
+void setCellUniforms(fx::gl::GlProgram& p, const DisplayUniforms& u) {
     glUseProgram(p.id());
     glUniform1i(p.uniform("uHeatTex"), FieldUnit);
+    glUniform4f(p.uniform("uCell"), u.cell.side, u.cell.gap, u.cell.shape, u.cell.smooth);
     setPaletteUniforms(p, u);
-    glUniform4f(p.uniform("uDots"), u.dots.amount, u.dots.level, 0.0f, 0.0f);
-}
-
-void setCellDirectionUniforms(fx::gl::GlProgram& p, const DisplayUniforms& u) {
-    glUseProgram(p.id());
-    glUniform1i(p.uniform("uHeatTex"), FieldUnit);
     glUniform4f(p.uniform("uGlyph"), u.glyph.type, u.glyph.level, u.glyph.darkness, 0.0f);
+    glUniform4f(p.uniform("uDots"), u.dots.amount, u.dots.level, 0.0f, 0.0f);
     glUniform2f(p.uniform("uGrid"), u.gridWidth, u.gridHeight);
 }
 
@@ -83,8 +75,7 @@ void setDisplayUniforms(fx::gl::GlProgram& p, const DisplayUniforms& u) {
     glUseProgram(p.id());
     glUniform1i(p.uniform("uHeatTex"), FieldUnit);
     glUniform1i(p.uniform("uSrc"), InputUnit);
-    glUniform1i(p.uniform("uCellCol"), CellColourUnit);
-    glUniform1i(p.uniform("uCellDir"), CellDirectionUnit);
+    glUniform1i(p.uniform("uCells"), CellsUnit);
     glUniform4f(p.uniform("uSrcP"), u.source.maxU, u.source.maxV, u.source.sourceMix, u.source.opacity);
     glUniform4f(p.uniform("uCell"), u.cell.side, u.cell.gap, u.cell.shape, u.cell.smooth);
     setPaletteUniforms(p, u);
@@ -137,25 +128,19 @@ DisplayUniforms displayUniforms(const Settings& settings, const PassFrame& frame
 }
 
 DisplayVariant displayVariant(const DisplayUniforms& u) {
-    DisplayVariant variant{};
-    variant.smooth = u.cell.smooth > 0.001f;
-    variant.marks = u.glyph.type < 3.0f && u.cell.side >= 5.0f;
-    variant.sourceMix = u.source.sourceMix != 0.0f;
-    return variant;
+    return {u.cell.smooth > 0.001f || u.source.sourceMix != 0.0f};
 }
 
 bool ThermalField::ensure(int32_t gw, int32_t gh) {
     return heat[0].ensure(gw, gh, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE) &&
            heat[1].ensure(gw, gh, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE) &&
-           colour.ensure(gw, gh, CellFormat, GL_NEAREST, GL_CLAMP_TO_EDGE) &&
-           direction.ensure(gw, gh, CellFormat, GL_NEAREST, GL_CLAMP_TO_EDGE);
+           cellResults.ensure(2 * gw, gh, CellFormat, GL_NEAREST, GL_CLAMP_TO_EDGE);
 }
 
 void ThermalField::release() {
     heat[0].release();
     heat[1].release();
-    colour.release();
-    direction.release();
+    cellResults.release();
 }
 
 bool ThermalField::holds(int32_t gw, int32_t gh) const {
@@ -163,26 +148,23 @@ bool ThermalField::holds(int32_t gw, int32_t gh) const {
 }
 
 bool ThermalPasses::build() {
-    // Every program is built now, on the first frame, so that moving Smooth, Glyphs or Source Mix
+    // Every program is built now, on the first frame, so that moving Smooth or Source Mix
     // live never waits for a compile; setting zero uniforms looks every location up ahead.
     bool built = buildFrom(heat, {FiniteInputPart, HeatSimulationBody}) &&
-                 buildFrom(cellColour, {ThermalPalettePart, CellColourBody}) &&
-                 buildFrom(cellDirection, {CellDirectionBody});
+                 buildFrom(cells, {ThermalPalettePart, ThermalCellsBody});
     for (int i = 0; built && i < DisplayVariant::Count; ++i) {
-        built = buildDisplay(display[i], DisplayVariant{(i & 1) != 0, (i & 2) != 0, (i & 4) != 0});
+        built = buildDisplay(display[i], DisplayVariant::fromIndex(i));
     }
     if (!built) return false;
     setHeatUniforms(heat, HeatUniforms{});
-    setCellColourUniforms(cellColour, DisplayUniforms{});
-    setCellDirectionUniforms(cellDirection, DisplayUniforms{});
+    setCellUniforms(cells, DisplayUniforms{});
     for (fx::gl::GlProgram& program : display) setDisplayUniforms(program, DisplayUniforms{});
     return true;
 }
 
 void ThermalPasses::release() {
     heat.release();
-    cellColour.release();
-    cellDirection.release();
+    cells.release();
     for (fx::gl::GlProgram& program : display) program.release();
 }
 
@@ -193,15 +175,12 @@ void ThermalPasses::useHeat(const HeatUniforms& u, const ThermalField& field, fx
     fx::gl::bindTextureUnit(InputUnit, input);
 }
 
-void ThermalPasses::useCellColour(const DisplayUniforms& u, const ThermalField& field) {
-    bindTarget(field.cellColour());
-    setCellColourUniforms(cellColour, u);
-    fx::gl::bindTextureUnit(FieldUnit, field.latestHeat().texture().ref());
-}
-
-void ThermalPasses::useCellDirection(const DisplayUniforms& u, const ThermalField& field) {
-    bindTarget(field.cellDirection());
-    setCellDirectionUniforms(cellDirection, u);
+void ThermalPasses::useCells(const DisplayUniforms& u, const ThermalField& field, bool colours) {
+    const fx::gl::RenderTarget& target = field.cells();
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    const int32_t half = target.width() / 2;
+    glViewport(colours ? 0 : half, 0, colours ? target.width() : half, target.height());
+    setCellUniforms(cells, u);
     fx::gl::bindTextureUnit(FieldUnit, field.latestHeat().texture().ref());
 }
 
@@ -212,8 +191,7 @@ void ThermalPasses::useDisplay(const DisplayUniforms& u, DisplayVariant variant,
     setDisplayUniforms(display[variant.index()], u);
     fx::gl::bindTextureUnit(FieldUnit, field.latestHeat().texture().ref());
     fx::gl::bindTextureUnit(InputUnit, input);
-    fx::gl::bindTextureUnit(CellColourUnit, field.cellColour().texture().ref());
-    fx::gl::bindTextureUnit(CellDirectionUnit, field.cellDirection().texture().ref());
+    fx::gl::bindTextureUnit(CellsUnit, field.cells().texture().ref());
 }
 
 }  // namespace emberplate

@@ -104,22 +104,24 @@ struct PassFrame {
 HeatUniforms heatUniforms(const Settings& settings, const PassFrame& frame);
 DisplayUniforms displayUniforms(const Settings& settings, const PassFrame& frame);
 
-// Which display program a frame's uniforms need. Each leaves out work that would otherwise run for
-// every pixel for nothing; the per-cell passes run only when the program reads their result.
+// Which display program a frame's uniforms need. A software rasteriser runs every side of every
+// branch, so what a frame does not need is left out of the program it draws with; but it also
+// compiles each program's machine code anew, at a cost that grows with its count, so there are two:
+//   Cells   (Smooth 0, Source Mix 0: the defaults) reads the per-cell colour and samples no input;
+//   Full    (anything else) colours every pixel from its own smoothed heat and mixes the input in.
+// Full draws every setting alike, the defaults included (Smooth 0 leaves the heat the cell's own,
+// Source Mix 0 the picture without the input).
 struct DisplayVariant {
-    bool smooth;     // Smooth above 0.001: heat, colour and hotness vary inside the cell
-    bool marks;      // Glyphs other than None on cells of 5 pixels or more
-    bool sourceMix;  // Source Mix other than 0: the input is sampled
+    bool full;
 
-    static constexpr int Count = 8;
-    int index() const { return (smooth ? 1 : 0) | (marks ? 2 : 0) | (sourceMix ? 4 : 0); }
-    bool readsCellColour() const { return !smooth; }
-    bool readsCellDirection() const { return marks; }
+    static constexpr int Count = 2;
+    int index() const { return full ? 1 : 0; }
+    static DisplayVariant fromIndex(int i) { return {i != 0}; }
 };
 DisplayVariant displayVariant(const DisplayUniforms& uniforms);
 
-// The grid-sized targets: the heat field, written in turn, and what the per-cell passes write for
-// the display pass. All are made, remade and released together, whenever the grid size changes.
+// The grid-sized targets: the heat field, written in turn, and what the per-cell pass writes for the
+// display pass. All are made, remade and released together, whenever the grid size changes.
 class ThermalField {
 public:
     // True when every target exists at the grid size on return; remade ones start transparent black.
@@ -132,13 +134,11 @@ public:
     const fx::gl::RenderTarget& nextHeat() const { return heat[1 - current]; }
     // The target just written by the heat pass becomes the latest field.
     void swap() { current = 1 - current; }
-    const fx::gl::RenderTarget& cellColour() const { return colour; }
-    const fx::gl::RenderTarget& cellDirection() const { return direction; }
+    const fx::gl::RenderTarget& cells() const { return cellResults; }
 
 private:
     fx::gl::RenderTarget heat[2];
-    fx::gl::RenderTarget colour;     // rgb palette colour, a cold share
-    fx::gl::RenderTarget direction;  // xy mark direction, z hotness
+    fx::gl::RenderTarget cellResults;  // two grids side by side (ThermalCells.glsl)
     int32_t current = 0;
 };
 
@@ -152,8 +152,8 @@ struct OutputTarget {
 };
 
 // The passes' programs. Each use* call binds its pass's target and viewport, makes its program
-// current with its textures (unit 0 the field, unit 1 the input or a per-cell result, unit 2 the
-// other per-cell result) and its uniforms; the caller then draws one full-screen triangle.
+// current with its textures (unit 0 the field, unit 1 the input, unit 2 the per-cell results) and
+// its uniforms; the caller then draws one full-screen triangle.
 class ThermalPasses {
 public:
     // True when every program was built; nothing more is tried after the first failure. Every
@@ -162,24 +162,29 @@ public:
     void release();
 
     void useHeat(const HeatUniforms& uniforms, const ThermalField& field, fx::gl::TextureRef input);
-    void useCellColour(const DisplayUniforms& uniforms, const ThermalField& field);
-    void useCellDirection(const DisplayUniforms& uniforms, const ThermalField& field);
+    // Without colours (the Full program reads none), only the half with the marks is drawn.
+    void useCells(const DisplayUniforms& uniforms, const ThermalField& field, bool colours);
     void useDisplay(const DisplayUniforms& uniforms, DisplayVariant variant, const ThermalField& field,
                     fx::gl::TextureRef input, const OutputTarget& output);
 
-    // The per-cell passes that the frame's display program reads, then the display pass; draw()
-    // draws one full-screen triangle.
+    // The per-cell pass, then the display pass; draw() draws one full-screen triangle. With warmUp,
+    // every other display program first draws into the output's first pixel, which the frame's own
+    // then covers: a software rasteriser compiles a program's machine code at its first draw, and
+    // this is where a frame may take that time, rather than the first frame after a live change of
+    // Smooth or Source Mix.
     template <typename Draw>
     void drawDisplay(const DisplayUniforms& uniforms, const ThermalField& field, fx::gl::TextureRef input,
-                     const OutputTarget& output, Draw&& draw) {
+                     const OutputTarget& output, bool warmUp, Draw&& draw) {
         const DisplayVariant variant = displayVariant(uniforms);
-        if (variant.readsCellColour()) {
-            useCellColour(uniforms, field);
-            draw();
-        }
-        if (variant.readsCellDirection()) {
-            useCellDirection(uniforms, field);
-            draw();
+        useCells(uniforms, field, warmUp || !variant.full);
+        draw();
+        if (warmUp) {
+            const OutputTarget pixel{output.framebuffer, output.x, output.y, 1, 1};
+            for (int i = 0; i < DisplayVariant::Count; ++i) {
+                if (i == variant.index()) continue;
+                useDisplay(uniforms, DisplayVariant::fromIndex(i), field, input, pixel);
+                draw();
+            }
         }
         useDisplay(uniforms, variant, field, input, output);
         draw();
@@ -187,8 +192,7 @@ public:
 
 private:
     fx::gl::GlProgram heat;
-    fx::gl::GlProgram cellColour;
-    fx::gl::GlProgram cellDirection;
+    fx::gl::GlProgram cells;
     fx::gl::GlProgram display[DisplayVariant::Count];
 };
 

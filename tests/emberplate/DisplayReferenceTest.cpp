@@ -63,14 +63,16 @@ protected:
     }
 
     uint32_t random() { return generator(); }
-    float uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(generator); }
+    float uniform(float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(generator);
+    }
     template <typename T, size_t N>
     T pick(const T (&choices)[N]) {
         return choices[random() % N];
     }
 
-    // Settings across every row's range; options as whole numbers, Smooth and Source Mix 0 in half of
-    // the sets (the variants without them), the others anywhere in between.
+    // Settings across every row's range; options as whole numbers; Smooth 0, just at the threshold
+    // where it starts to act, or anywhere; Source Mix 0 in half of the sets.
     Settings randomSettings(float cellSize) {
         Settings s{};
         for (int32_t row = 0; row < RowCount; ++row) {
@@ -80,7 +82,8 @@ protected:
         s.values[CellShape] = float(random() % 3);
         s.values[Palette] = float(random() % 8);
         s.values[Glyphs] = float(random() % 4);
-        s.values[Smooth] = random() % 2 == 0 ? 0.0f : uniform(0.0f, 1.0f);
+        const float smooth[] = {0.0f, 0.0005f, uniform(0.0f, 1.0f)};
+        s.values[Smooth] = pick(smooth);
         s.values[SourceMix] = random() % 2 == 0 ? 0.0f : uniform(0.0f, 1.0f);
         s.values[TransparentCold] = float(random() % 2);
         s.values[FxOpacity] = random() % 2 == 0 ? 1.0f : uniform(0.0f, 1.0f);
@@ -96,7 +99,10 @@ protected:
         float last = 0.0f;
         for (size_t i = 0; i < texels.size(); i += 4) {
             const uint32_t kind = random() % 8;
-            last = kind == 0 ? 0.0f : kind == 1 ? last : kind == 2 ? uniform(1.0f, 1.6f) : uniform(0.0f, 1.0f);
+            last = kind == 0   ? 0.0f
+                   : kind == 1 ? last
+                   : kind == 2 ? uniform(1.0f, 1.6f)
+                               : uniform(0.0f, 1.0f);
             texels[i] = last;
             texels[i + 3] = 1.0f;
         }
@@ -129,7 +135,7 @@ protected:
 
     void drawSplit(const DisplayUniforms& u, const host::HostFramebuffer& target) {
         const OutputTarget output{target.framebuffer, 0, 0, target.width, target.height};
-        passes.drawDisplay(u, field, fx::gl::TextureRef(input.texture), output,
+        passes.drawDisplay(u, field, fx::gl::TextureRef(input.texture), output, false,
                            [this] { fx::gl::drawFullscreenTriangle(vertexArray); });
     }
 
@@ -173,8 +179,10 @@ TEST_F(DisplayReferenceTest, SplitPassesDrawWhatThePerPixelProgramDraws) {
         drawSplit(u, outputs[1]);
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
-        const std::vector<uint8_t> want = host::readPixelsRgba8(outputs[0].framebuffer, 0, 0, size.width, size.height);
-        const std::vector<uint8_t> got = host::readPixelsRgba8(outputs[1].framebuffer, 0, 0, size.width, size.height);
+        const std::vector<uint8_t> want =
+            host::readPixelsRgba8(outputs[0].framebuffer, 0, 0, size.width, size.height);
+        const std::vector<uint8_t> got =
+            host::readPixelsRgba8(outputs[1].framebuffer, 0, 0, size.width, size.height);
         ASSERT_EQ(want.size(), got.size());
         int worstHere = 0;
         for (size_t i = 0; i < want.size(); ++i) {
