@@ -93,7 +93,7 @@ struct PassRig {
 
     void drawDisplay() {
         const emberplate::OutputTarget target{output.framebuffer, 0, 0, output.width, output.height};
-        passes.drawDisplay(emberplate::displayUniforms(settings, frame), field, input, target,
+        passes.drawDisplay(emberplate::displayUniforms(settings, frame), field, input, target, false,
                            [this] { fx::gl::drawFullscreenTriangle(vertexArray); });
     }
 
