@@ -1,9 +1,9 @@
-// Each of the effect's two passes on its own, at 1920x1080 with the default parameters: the host
-// cannot see inside a plugMain call, so the passes are driven here through the same unit that the
-// renderer calls (same programs, same uniform packing), on the same driver, with the parameter table's
-// defaults. The small heat pass is drawn several times between two glFinish calls, so its
-// figure is the pass's own cost and not the wait for an idle pipeline; it is then compared with the
-// effect's whole frame.
+// The effect's heat pass, and its per-cell and display passes together, at 1920x1080 with the
+// default parameters: the host cannot see inside a plugMain call, so the passes are driven here
+// through the same unit that the renderer calls (same programs, same uniform packing), on the same
+// driver, with the parameter table's defaults. The small heat pass is drawn several times between two
+// glFinish calls, so its figure is the pass's own cost and not the wait for an idle pipeline; it is then
+// compared with the effect's whole frame.
 #include <benchmark/benchmark.h>
 #include <glad/gl.h>
 

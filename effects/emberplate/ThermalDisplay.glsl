@@ -3,9 +3,9 @@
 // Thermal display: every grid cell drawn as a square, disc or diamond in a palette colour, marks on
 // hot cells along the heat's slope, faint dots on cold ones. Output is premultiplied.
 //
-// Cost: a software rasteriser runs every side of every branch for every pixel, whatever its
-// condition, so this pass leaves out what a frame does not need when the program is built instead
-// of skipping it at run time. The program comes in two variants of this text:
+// Cost: a software rasteriser evaluates both sides of a select for every pixel, and a block for a
+// whole group of pixels whenever one of them takes it, so this pass leaves out what a frame does not
+// need when the program is built instead of skipping it at run time. Two variants of this text:
 //   without FULL  Smooth 0 and Source Mix 0 (the defaults): the per-cell pass has done the palette
 //                 and the display reads its result; the input is not sampled.
 //   FULL          any other setting: the heat, and with it the colour, varies inside the cell, and

@@ -1,6 +1,7 @@
-// Emberplate's two passes: the heat simulation (picture and previous field -> new field) and the
-// thermal display (field -> coloured cells). Each pass's uniforms are one struct whose fields name
-// what every packed component holds; the renderer and the benchmark both pack and set them here.
+// Emberplate's passes: the heat simulation (picture and previous field -> new field), the per-cell
+// pass (field -> what every pixel of a cell shares) and the thermal display (field and per-cell
+// results -> coloured cells). Each pass's uniforms are one struct whose fields name what every
+// packed component holds; the renderer, the benchmark and the tests all pack and set them here.
 #pragma once
 
 #include <array>
@@ -104,9 +105,10 @@ struct PassFrame {
 HeatUniforms heatUniforms(const Settings& settings, const PassFrame& frame);
 DisplayUniforms displayUniforms(const Settings& settings, const PassFrame& frame);
 
-// Which display program a frame's uniforms need. A software rasteriser runs every side of every
-// branch, so what a frame does not need is left out of the program it draws with; but it also
-// compiles each program's machine code anew, at a cost that grows with its count, so there are two:
+// Which display program a frame's uniforms need. A software rasteriser pays for code that a frame
+// does not need (it evaluates selects on both sides, and a block whenever any pixel of a group takes
+// it), so that code is left out of the program the frame draws with; but it also compiles each
+// program's machine code anew, at a cost that grows with their number, so there are two:
 //   Cells   (Smooth 0, Source Mix 0: the defaults) reads the per-cell colour and samples no input;
 //   Full    (anything else) colours every pixel from its own smoothed heat and mixes the input in.
 // Full draws every setting alike, the defaults included (Smooth 0 leaves the heat the cell's own,

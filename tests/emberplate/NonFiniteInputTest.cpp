@@ -109,7 +109,8 @@ TEST_F(NonFiniteInputTest, OutputStaysFinite) {
             glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
             glViewport(0, 0, OutWidth, OutHeight);
             ASSERT_EQ(instance.processRecord(&record), FF_SUCCESS);
-            const std::vector<float> out = host::readPixelsFloat(target.framebuffer, 0, 0, OutWidth, OutHeight);
+            const std::vector<float> out =
+                host::readPixelsFloat(target.framebuffer, 0, 0, OutWidth, OutHeight);
             int nonFinite = 0;
             for (const float v : out) nonFinite += std::isfinite(v) ? 0 : 1;
             EXPECT_EQ(nonFinite, 0) << "frame " << frame;
