@@ -3,10 +3,12 @@
 #include <glad/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
 #include "AllocCounter.h"
+#include "EmberplateParams.h"
 #include "GlInterposer.h"
 
 namespace bench {
@@ -32,6 +34,29 @@ std::vector<uint8_t> picture(int32_t width, int32_t height) {
     return texels;
 }
 
+// Host parameter index of a table row: the colour rows before it take four indices each.
+uint32_t hostIndex(emberplate::Row row) {
+    if (row <= emberplate::ColorA) return uint32_t(row);
+    if (row == emberplate::ColorB) return uint32_t(row) + 3;
+    return uint32_t(row) + 6;
+}
+
+bool applyPreset(ffglhost::HostInstance& instance, Preset preset) {
+    if (preset == Preset::Defaults) return true;
+    const struct {
+        emberplate::Row row;
+        float value;
+    } costliest[] = {
+        {emberplate::Smooth, 1.0f},   {emberplate::SourceMix, 0.5f},       {emberplate::Glyphs, 0.0f},
+        {emberplate::CellSize, 5.0f}, {emberplate::TransparentCold, 1.0f}, {emberplate::PaletteCycle, 1.0f},
+    };
+    bool ok = true;
+    for (const auto& setting : costliest) {
+        ok = ok && instance.setFloat(hostIndex(setting.row), setting.value) == FF_SUCCESS;
+    }
+    return ok;
+}
+
 std::map<std::string, std::vector<double>>& store() {
     static std::map<std::string, std::vector<double>> all;
     return all;
@@ -40,7 +65,11 @@ std::map<std::string, std::vector<double>>& store() {
 }  // namespace
 
 const char* pluginLabel(Plugin plugin) {
-    return plugin == Plugin::Effect ? "emberplate" : "passthrough";
+    return plugin == Plugin::Effect ? "emberplate" : plugin == Plugin::Baseline ? "baseline" : "passthrough";
+}
+
+const char* presetLabel(Preset preset) {
+    return preset == Preset::Defaults ? "defaults" : "costliest";
 }
 
 Env& Env::get() {
@@ -48,7 +77,8 @@ Env& Env::get() {
     return env;
 }
 
-bool Env::open(const std::string& effectPath, const std::string& passThroughPath) {
+bool Env::open(const std::string& effectPath, const std::string& baselinePath,
+               const std::string& passThroughPath) {
     context = ffglhost::createGlContext(failure);
     if (!context) return false;
     if (!installGlInterposer()) {
@@ -64,7 +94,8 @@ bool Env::open(const std::string& effectPath, const std::string& passThroughPath
         }
         return true;
     };
-    return open(effect, effectPath) && open(passThrough, passThroughPath);
+    return open(effect, effectPath) && (baselinePath.empty() || open(baseline, baselinePath)) &&
+           open(passThrough, passThroughPath);
 }
 
 std::string Env::contextDescription() const {
@@ -72,7 +103,10 @@ std::string Env::contextDescription() const {
 }
 
 const ffglhost::PluginLibrary& Env::library(Plugin plugin) const {
-    return plugin == Plugin::Effect ? effect.library() : passThrough.library();
+    const ffglhost::HostSession& session = plugin == Plugin::Effect     ? effect
+                                           : plugin == Plugin::Baseline ? baseline
+                                                                        : passThrough;
+    return session.library();
 }
 
 const ffglhost::InputTexture* Env::input(const FrameSize& size) {
@@ -86,8 +120,9 @@ const ffglhost::InputTexture* Env::input(const FrameSize& size) {
     return &inputs.emplace(size.label, texture).first->second;
 }
 
-Stage* Env::stage(Plugin plugin, const FrameSize& size) {
-    const std::string key = std::string(pluginLabel(plugin)) + "/" + size.label;
+Stage* Env::stage(Plugin plugin, const FrameSize& size, Preset preset) {
+    if (plugin == Plugin::Baseline && !hasBaseline()) return nullptr;
+    const std::string key = std::string(pluginLabel(plugin)) + "/" + size.label + "/" + presetLabel(preset);
     auto found = stages.find(key);
     if (found != stages.end()) return found->second.get();
 
@@ -100,7 +135,8 @@ Stage* Env::stage(Plugin plugin, const FrameSize& size) {
     const AllocationCounts atCreate = stopCountingAllocations();
     if (plugin == Plugin::Effect && allocationsAtInstantiate == 0)
         allocationsAtInstantiate = atCreate.outsideGl;
-    bool ok = created && ffglhost::createHostFramebuffer(s.output, size.width, size.height);
+    bool ok = created && applyPreset(s.instance, preset) &&
+              ffglhost::createHostFramebuffer(s.output, size.width, size.height);
     if (ok) {
         s.texture = FFGLTextureStruct{picture->width, picture->height, picture->hardwareWidth,
                                       picture->hardwareHeight, picture->texture};
@@ -128,6 +164,38 @@ Stage* Env::stage(Plugin plugin, const FrameSize& size) {
     return stages.emplace(key, std::move(made)).first->second.get();
 }
 
+Env::StartCost Env::startCost(Plugin plugin, const FrameSize& size) {
+    const StartCost failed{-1.0, -1.0, 0, 0};
+    Stage* warm = stage(plugin, size);
+    if (warm == nullptr) return failed;
+    Stage fresh(library(plugin));
+    if (!fresh.instance.create(uint32_t(size.width), uint32_t(size.height))) return failed;
+    fresh.output = warm->output;
+    fresh.texture = warm->texture;
+    fresh.record = warm->record;
+    fresh.record.inputTextures = fresh.textures;
+    const auto timedFrame = [&]() {
+        glFinish();
+        const auto start = std::chrono::steady_clock::now();
+        const FFResult result = frame(fresh);
+        glFinish();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return result == FF_SUCCESS ? seconds : -1.0;
+    };
+    StartCost cost{};
+    cost.firstFrame = timedFrame();
+    for (int i = 1; i < WarmUpFrames; ++i) frame(fresh);
+    const bool changed = applyPreset(fresh.instance, Preset::Costliest);
+    resetGlCalls();
+    startCountingAllocations();
+    cost.liveChange = changed ? timedFrame() : -1.0;
+    cost.liveChangeAllocations = stopCountingAllocations().outsideGl;
+    cost.liveChangeUniformLookups = glCallsOf("glGetUniformLocation");
+    fresh.instance.destroy();
+    return cost;
+}
+
 FFResult Env::frame(Stage& s) const {
     glBindFramebuffer(GL_FRAMEBUFFER, s.output.framebuffer);
     glViewport(0, 0, s.output.width, s.output.height);
@@ -143,6 +211,7 @@ void Env::close() {
     for (auto& entry : inputs) ffglhost::releaseInputTexture(entry.second);
     inputs.clear();
     effect.close();
+    baseline.close();
     passThrough.close();
     context.reset();
 }

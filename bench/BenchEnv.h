@@ -1,6 +1,7 @@
-// What every benchmark of the run shares: one GL context, the effect and the pass-through plugin
-// loaded through plugMain, one warmed-up instance per plugin and frame size with its input picture and
-// output framebuffer, and the per-sample store from which the summary takes its medians.
+// What every benchmark of the run shares: one GL context, the effect, an optional baseline build of
+// it and the pass-through plugin loaded through plugMain, one warmed-up instance per plugin, frame
+// size and parameter preset with its input picture and output framebuffer, and the per-sample store
+// from which the summary takes its medians.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +31,14 @@ constexpr FrameSize FrameSizes[] = {
 };
 constexpr FrameSize MainSize = FrameSizes[1];
 
-enum class Plugin { Effect, PassThrough };
+// Baseline: an older build of the effect measured beside it in the same run (--baseline).
+enum class Plugin { Effect, Baseline, PassThrough };
 const char* pluginLabel(Plugin plugin);
+
+// The effect's parameters: the table's defaults, or the settings that cost it the most per pixel
+// (Smooth 1, Source Mix 0.5, Arrows, Cell Size 5, Transparent Cold, Palette Cycle on).
+enum class Preset { Defaults, Costliest };
+const char* presetLabel(Preset preset);
 
 // What the first frame of an instance cost, before any cache was filled.
 struct FirstFrame {
@@ -57,16 +64,31 @@ class Env {
 public:
     static Env& get();
 
-    // Context, interposer and both libraries; false with error() set when any is missing.
-    bool open(const std::string& effectPath, const std::string& passThroughPath);
+    // Context, interposer and the libraries (the baseline only when its path is not empty); false
+    // with error() set when any is missing.
+    bool open(const std::string& effectPath, const std::string& baselinePath,
+              const std::string& passThroughPath);
+    bool hasBaseline() const { return baseline.isOpen(); }
     const std::string& error() const { return failure; }
     std::string contextDescription() const;
     const ffglhost::PluginLibrary& library(Plugin plugin) const;
     // Allocations counted while the effect instantiated: proof that the counter sees the plugin.
     uint64_t instantiateAllocations() const { return allocationsAtInstantiate; }
 
-    // The instance for a plugin and frame size, created and warmed up on first use; null on failure.
-    Stage* stage(Plugin plugin, const FrameSize& size);
+    // The instance for a plugin, frame size and preset (the pass-through has none), created and
+    // warmed up on first use; null on failure.
+    Stage* stage(Plugin plugin, const FrameSize& size, Preset preset = Preset::Defaults);
+    // What a new instance at the size costs once: its first frame (building its programs and targets,
+    // and drawing), and the first frame after the costliest settings were set live on a warmed-up
+    // instance (any program that was not built or compiled up front shows here). glFinish included;
+    // negative when the instance failed. The instance is destroyed again.
+    struct StartCost {
+        double firstFrame;
+        double liveChange;
+        uint64_t liveChangeAllocations;  // outside the driver
+        uint64_t liveChangeUniformLookups;
+    };
+    StartCost startCost(Plugin plugin, const FrameSize& size);
     const ffglhost::InputTexture* input(const FrameSize& size);
     // One frame as a host sends it: its framebuffer bound with a full viewport, then code 17. No
     // glFinish and no host-side state check, so only the plugin's work is inside.
@@ -78,6 +100,7 @@ public:
 private:
     std::unique_ptr<ffglhost::GlContext> context;
     ffglhost::HostSession effect;
+    ffglhost::HostSession baseline;
     ffglhost::HostSession passThrough;
     std::map<std::string, std::unique_ptr<Stage>> stages;
     std::map<std::string, ffglhost::InputTexture> inputs;

@@ -3,10 +3,12 @@
 // and the parameter path. Prints a table and writes it as JSON.
 //
 //   bench_emberplate [--json=PATH] [--repetitions=N] [--frames=N] [--effect=PLUGIN]
-//                    [--passthrough=PLUGIN] [Google Benchmark flags]
+//                    [--baseline=PLUGIN] [--passthrough=PLUGIN] [Google Benchmark flags]
 //
 // --effect and --passthrough take other builds of the plugins (an earlier build kept for comparison);
-// the passes alone are always those built into this executable.
+// --baseline measures an earlier build of the effect beside this one, in the same run and under the
+// same load; the passes alone are always those built into this executable. Mesa's shader cache is
+// off (unless MESA_SHADER_CACHE_DISABLE says otherwise), so first frames build as on a fresh machine.
 // Repetitions of all benchmarks are interleaved at random (unless a flag says otherwise), so a change
 // of load on a shared machine hits the effect and the pass-through alike; every figure is a median.
 #include <benchmark/benchmark.h>
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     bench::RunPlan plan;
     std::string jsonPath = "bench-results.json";
     std::string effectPath = EMBERPLATE_PATH;
+    std::string baselinePath;
     std::string passThroughPath = PASSTHROUGH_PATH;
     bool interleaveGiven = false;
     std::vector<char*> passOn = {argv[0]};
@@ -50,6 +53,8 @@ int main(int argc, char** argv) {
             jsonPath = argv[i] + 7;
         } else if (std::strncmp(argv[i], "--effect=", 9) == 0) {
             effectPath = argv[i] + 9;
+        } else if (std::strncmp(argv[i], "--baseline=", 11) == 0) {
+            baselinePath = argv[i] + 11;
         } else if (std::strncmp(argv[i], "--passthrough=", 14) == 0) {
             passThroughPath = argv[i] + 14;
         } else if (!readCount(argv[i], "--repetitions=", plan.repetitions) &&
@@ -70,7 +75,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, passOn.data())) return 2;
 
     bench::Env& env = bench::Env::get();
-    if (!env.open(effectPath, passThroughPath)) {
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    if (!env.open(effectPath, baselinePath, passThroughPath)) {
         std::fprintf(stderr, "cannot run: %s\n", env.error().c_str());
         return 1;
     }

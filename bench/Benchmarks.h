@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "BenchEnv.h"
 
@@ -12,7 +13,12 @@ struct RunPlan {
     int frames = 20;      // frames per repetition at 1920x1080 (more at 720p, fewer at 2160p)
 };
 
-std::string frameKey(Plugin plugin, const FrameSize& size);
+std::string frameKey(Plugin plugin, const FrameSize& size, Preset preset = Preset::Defaults);
+// A new instance's first frame (".firstFrame") and its first frame after a live change to the
+// costliest settings (".liveChange"), at the main size.
+std::string startKey(Plugin plugin);
+// The effect, and its baseline build when the run has one.
+std::vector<Plugin> effectPlugins();
 std::string callKey(Plugin plugin);
 extern const char HeatPassKey[];
 extern const char DisplayPassKey[];

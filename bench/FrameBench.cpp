@@ -1,11 +1,13 @@
-// Whole frames through plugMain: the frame time of the effect and of the pass-through at each size
-// (glFinish inside the timed span, so the GL work counts), and what one call of code 17 costs the
-// host's thread outside the GL driver, with its GL calls and heap allocations.
+// Whole frames through plugMain: the frame time of the effect (and of a baseline build of it) at its
+// default and its costliest settings and of the pass-through at each size (glFinish inside the timed
+// span, so the GL work counts), what a new instance's first frame costs, and what one call of code
+// 17 costs the host's thread outside the GL driver, with its GL calls and heap allocations.
 #include <benchmark/benchmark.h>
 #include <glad/gl.h>
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "AllocCounter.h"
 #include "BenchEnv.h"
@@ -17,18 +19,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int StartsPerRepetition = 2;
+
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void frameTime(benchmark::State& state, Plugin plugin, FrameSize size) {
+void frameTime(benchmark::State& state, Plugin plugin, FrameSize size, Preset preset) {
     Env& env = Env::get();
-    Stage* stage = env.stage(plugin, size);
+    Stage* stage = env.stage(plugin, size, preset);
     if (stage == nullptr) {
         state.SkipWithError("the instance could not be set up");
         return;
     }
-    const std::string key = frameKey(plugin, size);
+    const std::string key = frameKey(plugin, size, preset);
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         const FFResult result = env.frame(*stage);
@@ -101,10 +105,37 @@ void callCost(benchmark::State& state, Plugin plugin) {
     glFinish();
 }
 
+void startCost(benchmark::State& state, Plugin plugin) {
+    const std::string key = startKey(plugin);
+    for (auto _ : state) {
+        const Env::StartCost cost = Env::get().startCost(plugin, MainSize);
+        if (cost.firstFrame < 0.0 || cost.liveChange < 0.0) {
+            state.SkipWithError("the instance could not be set up");
+            break;
+        }
+        state.SetIterationTime(cost.firstFrame);
+        addSample(key + ".firstFrame", cost.firstFrame);
+        addSample(key + ".liveChange", cost.liveChange);
+        addSample(key + ".liveChangeAllocations", double(cost.liveChangeAllocations));
+        addSample(key + ".liveChangeUniformLookups", double(cost.liveChangeUniformLookups));
+    }
+}
+
 }  // namespace
 
-std::string frameKey(Plugin plugin, const FrameSize& size) {
-    return std::string("frame/") + pluginLabel(plugin) + "/" + size.label;
+std::string frameKey(Plugin plugin, const FrameSize& size, Preset preset) {
+    std::string key = std::string("frame/") + pluginLabel(plugin) + "/" + size.label;
+    return preset == Preset::Defaults ? key : key + "/" + presetLabel(preset);
+}
+
+std::string startKey(Plugin plugin) {
+    return std::string("start/") + pluginLabel(plugin) + "/" + MainSize.label;
+}
+
+std::vector<Plugin> effectPlugins() {
+    std::vector<Plugin> plugins = {Plugin::Effect};
+    if (Env::get().hasBaseline()) plugins.push_back(Plugin::Baseline);
+    return plugins;
 }
 
 std::string callKey(Plugin plugin) {
@@ -112,18 +143,30 @@ std::string callKey(Plugin plugin) {
 }
 
 void registerFrameBenchmarks(const RunPlan& plan) {
+    const auto add = [&](Plugin plugin, const FrameSize& size, Preset preset, int frames) {
+        benchmark::RegisterBenchmark(frameKey(plugin, size, preset).c_str(), frameTime, plugin, size, preset)
+            ->Iterations(frames < 2 ? 2 : frames)
+            ->Repetitions(plan.repetitions)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    };
     for (const FrameSize& size : FrameSizes) {
         // Fewer frames where each takes long; the repetitions add up to the median's sample.
         const int frames = size.width > 2000   ? plan.frames / 3
                            : size.width < 1500 ? plan.frames * 3 / 2
                                                : plan.frames;
-        for (const Plugin plugin : {Plugin::Effect, Plugin::PassThrough}) {
-            benchmark::RegisterBenchmark(frameKey(plugin, size).c_str(), frameTime, plugin, size)
-                ->Iterations(frames < 2 ? 2 : frames)
-                ->Repetitions(plan.repetitions)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+        for (const Plugin plugin : effectPlugins()) {
+            add(plugin, size, Preset::Defaults, frames);
+            add(plugin, size, Preset::Costliest, frames / 2);
         }
+        add(Plugin::PassThrough, size, Preset::Defaults, frames);
+    }
+    for (const Plugin plugin : effectPlugins()) {
+        benchmark::RegisterBenchmark(startKey(plugin).c_str(), startCost, plugin)
+            ->Iterations(StartsPerRepetition)
+            ->Repetitions(plan.repetitions)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     for (const Plugin plugin : {Plugin::Effect, Plugin::PassThrough}) {
         benchmark::RegisterBenchmark(callKey(plugin).c_str(), callCost, plugin)

@@ -1,9 +1,9 @@
-// Each of the effect's two passes on its own, at 1920x1080 with the default parameters: the host
-// cannot see inside a plugMain call, so the passes are driven here through the same unit that the
-// renderer calls (same programs, same uniform packing), on the same driver, with the parameter table's
-// defaults. The small heat pass is drawn several times between two glFinish calls, so its
-// figure is the pass's own cost and not the wait for an idle pipeline; it is then compared with the
-// effect's whole frame.
+// The effect's heat pass, and its per-cell and display passes together, at 1920x1080 with the
+// default parameters: the host cannot see inside a plugMain call, so the passes are driven here
+// through the same unit that the renderer calls (same programs, same uniform packing), on the same
+// driver, with the parameter table's defaults. The small heat pass is drawn several times between two
+// glFinish calls, so its figure is the pass's own cost and not the wait for an idle pipeline; it is then
+// compared with the effect's whole frame.
 #include <benchmark/benchmark.h>
 #include <glad/gl.h>
 
@@ -53,13 +53,12 @@ struct PassRig {
     bool tried = false;
     bool ready = false;
     emberplate::ThermalPasses passes;
-    fx::gl::RenderTarget field[2];
+    emberplate::ThermalField field;
     ffglhost::HostFramebuffer output;
     uint32_t vertexArray = 0;
     fx::gl::TextureRef input;
     emberplate::Settings settings{};
     emberplate::PassFrame frame{};
-    int current = 0;
 
     bool setUp() {
         tried = true;
@@ -77,9 +76,7 @@ struct PassRig {
         const int32_t gw = frame.grid.width;
         const int32_t gh = frame.grid.height;
         fx::gl::ensureVertexArray(vertexArray);
-        ready = vertexArray != 0 && passes.build() &&
-                field[0].ensure(gw, gh, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE) &&
-                field[1].ensure(gw, gh, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE) &&
+        ready = vertexArray != 0 && passes.build() && field.ensure(gw, gh) &&
                 ffglhost::createHostFramebuffer(output, MainSize.width, MainSize.height);
         // A field with hot and cold cells, as the display pass meets it in use.
         for (int i = 0; ready && i < 8; ++i) drawHeat();
@@ -89,26 +86,20 @@ struct PassRig {
 
     void drawHeat() {
         frame.time += FrameStep;
-        const int target = 1 - current;
-        glBindFramebuffer(GL_FRAMEBUFFER, field[target].framebuffer());
-        glViewport(0, 0, frame.grid.width, frame.grid.height);
-        passes.useHeat(emberplate::heatUniforms(settings, frame), field[current].texture().ref(), input);
+        passes.useHeat(emberplate::heatUniforms(settings, frame), field, input);
         fx::gl::drawFullscreenTriangle(vertexArray);
-        current = target;
+        field.swap();
     }
 
     void drawDisplay() {
-        glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
-        glViewport(0, 0, output.width, output.height);
-        passes.useDisplay(emberplate::displayUniforms(settings, frame), field[current].texture().ref(),
-                          input);
-        fx::gl::drawFullscreenTriangle(vertexArray);
+        const emberplate::OutputTarget target{output.framebuffer, 0, 0, output.width, output.height};
+        passes.drawDisplay(emberplate::displayUniforms(settings, frame), field, input, target, false,
+                           [this] { fx::gl::drawFullscreenTriangle(vertexArray); });
     }
 
     void release() {
         passes.release();
-        field[0].release();
-        field[1].release();
+        field.release();
         ffglhost::releaseHostFramebuffer(output);
         fx::gl::releaseVertexArray(vertexArray);
         glUseProgram(0);

@@ -14,7 +14,9 @@
 namespace bench {
 namespace {
 
-constexpr double TargetRatio = 4.0;
+constexpr double TargetRatio = 2.5;
+constexpr double TargetCostliestRatio = 3.5;
+constexpr double TargetFirstFrameGrowth = 1.5;
 constexpr double TargetHeatShare = 0.05;
 constexpr double TargetOutsideGlUs = 20.0;
 constexpr double TargetSpectrumUs = 50.0;
@@ -76,34 +78,75 @@ bool summarise(const RunPlan& plan, const std::string& jsonPath) {
     json << "  \"repetitions\": " << plan.repetitions << ",\n  \"framesPerRepetition\": " << plan.frames
          << ",\n";
 
-    std::printf("\n%s; medians over all repetitions, effect at its default parameters\n",
-                env.contextDescription().c_str());
-    std::printf("%-34s %12s %12s %8s\n", "frame time (glFinish each frame)", "effect ms", "pass ms", "ratio");
+    std::printf("\n%s; medians over all repetitions\n", env.contextDescription().c_str());
+    std::printf("%-42s %12s %12s %8s\n", "frame time (glFinish each frame)", "effect ms", "pass ms", "ratio");
     json << "  \"frames\": [\n";
     double mainEffect = std::nan("");
-    double mainRatio = std::nan("");
-    bool firstSize = true;
+    bool defaultsMet = true;
+    bool costliestMet = true;
+    bool firstRow = true;
     for (const FrameSize& size : FrameSizes) {
-        const double effect = median(frameKey(Plugin::Effect, size));
         const double pass = median(frameKey(Plugin::PassThrough, size));
-        const double ratio = effect / pass;
-        if (size.width == MainSize.width) {
-            mainEffect = effect;
-            mainRatio = ratio;
+        for (const Plugin plugin : effectPlugins()) {
+            for (const Preset preset : {Preset::Defaults, Preset::Costliest}) {
+                const std::string key = frameKey(plugin, size, preset);
+                const double effect = median(key);
+                const double ratio = effect / pass;
+                // The targets hold for this build at the sizes a host mostly draws; 2160p is reported.
+                const bool judged = plugin == Plugin::Effect && size.width < 2000;
+                if (judged && preset == Preset::Defaults) defaultsMet = defaultsMet && ratio <= TargetRatio;
+                if (judged && preset == Preset::Costliest)
+                    costliestMet = costliestMet && ratio <= TargetCostliestRatio;
+                if (plugin == Plugin::Effect && preset == Preset::Defaults && size.width == MainSize.width)
+                    mainEffect = effect;
+                const std::string label =
+                    std::string(size.label) + " " + pluginLabel(plugin) + " " + presetLabel(preset);
+                std::printf("  %-40s %12.3f %12.3f %8.2f   (%zu / %zu frames)\n", label.c_str(), effect * 1e3,
+                            pass * 1e3, ratio, count(key), count(frameKey(Plugin::PassThrough, size)));
+                json << (firstRow ? "" : ",\n") << "    {\"size\": \"" << size.label << "\", \"plugin\": \""
+                     << pluginLabel(plugin) << "\", \"parameters\": \"" << presetLabel(preset)
+                     << "\", \"effectMs\": " << number(effect * 1e3)
+                     << ", \"passThroughMs\": " << number(pass * 1e3) << ", \"ratio\": " << number(ratio)
+                     << ", \"effectFrames\": " << count(key)
+                     << ", \"passThroughFrames\": " << count(frameKey(Plugin::PassThrough, size)) << "}";
+                firstRow = false;
+            }
         }
-        std::printf("  %-32s %12.3f %12.3f %8.2f   (%zu / %zu frames)\n", size.label, effect * 1e3,
-                    pass * 1e3, ratio, count(frameKey(Plugin::Effect, size)),
-                    count(frameKey(Plugin::PassThrough, size)));
-        json << (firstSize ? "" : ",\n") << "    {\"size\": \"" << size.label
-             << "\", \"effectMs\": " << number(effect * 1e3) << ", \"passThroughMs\": " << number(pass * 1e3)
-             << ", \"ratio\": " << number(ratio)
-             << ", \"effectFrames\": " << count(frameKey(Plugin::Effect, size))
-             << ", \"passThroughFrames\": " << count(frameKey(Plugin::PassThrough, size)) << "}";
-        firstSize = false;
     }
     json << "\n  ],\n";
-    std::printf("  ratio at %s: target <= %.1f: %s\n", MainSize.label, TargetRatio,
-                verdict(mainRatio <= TargetRatio));
+    std::printf(
+        "  ratio at 1280x720 and 1920x1080, defaults: target <= %.1f: %s; costliest: target <= %.1f: %s\n",
+        TargetRatio, verdict(defaultsMet), TargetCostliestRatio, verdict(costliestMet));
+
+    std::printf("%-42s %12s %12s %8s %8s\n", "new instance at 1920x1080 (glFinish)", "first ms", "live ms",
+                "allocs", "lookups");
+    json << "  \"start\": {";
+    double effectFirst = std::nan("");
+    double baselineFirst = std::nan("");
+    for (const Plugin plugin : effectPlugins()) {
+        const std::string key = startKey(plugin);
+        const double first = median(key + ".firstFrame");
+        const double live = median(key + ".liveChange");
+        (plugin == Plugin::Effect ? effectFirst : baselineFirst) = first;
+        std::printf("  %-40s %12.1f %12.1f %8.0f %8.0f\n", pluginLabel(plugin), first * 1e3, live * 1e3,
+                    worst(key + ".liveChangeAllocations"), worst(key + ".liveChangeUniformLookups"));
+        json << (plugin == Plugin::Effect ? "" : ", ") << "\"" << pluginLabel(plugin)
+             << "\": {\"firstFrameMs\": " << number(first * 1e3, 1)
+             << ", \"liveChangeFrameMs\": " << number(live * 1e3, 1)
+             << ", \"liveChangeAllocationsWorst\": " << number(worst(key + ".liveChangeAllocations"), 0)
+             << ", \"liveChangeUniformLookupsWorst\": " << number(worst(key + ".liveChangeUniformLookups"), 0)
+             << "}";
+    }
+    json << "},\n";
+    std::printf(
+        "  (first: the first frame, which builds every program and target; live: the first frame after\n"
+        "   the costliest settings were set on a warmed-up instance, allocations and uniform-name\n"
+        "   queries in it (worst); Mesa's shader cache off)\n");
+    if (env.hasBaseline()) {
+        const double growth = effectFirst / baselineFirst;
+        std::printf("  first frame over the baseline's: %.2f (target <= %.1f: %s)\n", growth,
+                    TargetFirstFrameGrowth, verdict(growth <= TargetFirstFrameGrowth));
+    }
 
     const emberplate::CellGrid grid = emberplate::cellGridFor(
         emberplate::params[emberplate::CellSize].defaultValue, float(MainSize.width), float(MainSize.height));

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Compiles every shader of the project with the reference GLSL compiler, each exactly as the program
 # builder assembles it: fragment bodies as the version line + GlslCommon + body, the full-screen
-# triangle as its own vertex shader, and GlslCommon alone with a trivial main.
+# triangle as its own vertex shader, and GlslCommon alone with a trivial main. A body may begin with
+#   // parts: A.part.glsl B.part.glsl     (pieces from its own folder that go before it, in order)
+#   // variants: NAME1 NAME2              (macros; every combination is compiled, each defined ahead)
+# as the effect's program builder assembles them; *.part.glsl files are checked inside those bodies.
 #   scripts/check-glsl.sh [path to glslangValidator]
 # Exits non-zero when any shader fails and names the file.
 set -euo pipefail
@@ -32,12 +35,26 @@ check() {
 check "fx/gl/GlslCommon.glsl (alone)" frag "$work/common.frag"
 check "fx/gl/FullscreenTriangle.glsl" vert "$triangle"
 
+# directive <name> <body>: the words after "// <name>:" on one of the body's first lines.
+directive() {
+    head -n 3 "$2" | sed -n "s|^// $1: *||p"
+}
+
 while IFS= read -r -d '' body; do
     label="${body#"$root"/}"
-    case "$body" in "$common" | "$triangle") continue ;; esac
-    out="$work/$(tr '/' '_' <<<"$label").frag"
-    { printf '%s' "$version_line"; cat "$common" "$body"; } > "$out"
-    check "$label" frag "$out"
+    case "$body" in "$common" | "$triangle" | *.part.glsl) continue ;; esac
+    parts=()
+    for part in $(directive parts "$body"); do parts+=("$(dirname "$body")/$part"); done
+    read -r -a variants <<<"$(directive variants "$body")"
+    for ((mask = 0; mask < (1 << ${#variants[@]}); ++mask)); do
+        defines=""
+        for i in "${!variants[@]}"; do
+            if ((mask & (1 << i))); then defines+="#define ${variants[$i]}"$'\n'; fi
+        done
+        out="$work/$(tr '/' '_' <<<"$label").$mask.frag"
+        { printf '%s' "$version_line"; cat "$common"; printf '%s' "$defines"; cat "${parts[@]}" "$body"; } > "$out"
+        check "$label${defines:+ with $(tr '\n' ' ' <<<"$defines")}" frag "$out"
+    done
 done < <(find "$root/fx" "$root/effects" -name '*.glsl' -print0 | sort -z)
 
 exit "$failed"

@@ -4,7 +4,6 @@
 #include <EglContextLadder.h>
 #include <glad/gl.h>
 
-
 namespace frei0r {
 
 namespace {

@@ -15,13 +15,13 @@ Emberplate::Emberplate() : fx::FxPlugin(pluginConfig()) {}
 Emberplate::~Emberplate() = default;
 
 bool Emberplate::BuildGL() {
+    programsWarm = false;
     return passes.build();
 }
 
 void Emberplate::ReleaseGL() {
     passes.release();
-    heatTargets[0].release();
-    heatTargets[1].release();
+    field.release();
 }
 
 Settings Emberplate::readSettings() const {
@@ -52,11 +52,9 @@ fx::RenderResult Emberplate::Render(fx::FrameContext& frame) {
     // The Reset trigger is consumed first so that it never lingers into a later frame.
     pass.reset = consumeEvent(Reset);
     pass.reset = pass.reset || frame.restart;
-    pass.reset = pass.reset || heatTargets[0].width() != gw || heatTargets[0].height() != gh;
+    pass.reset = pass.reset || !field.holds(gw, gh);
 
-    bool targetsOk = heatTargets[0].ensure(gw, gh, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
-    targetsOk = targetsOk && heatTargets[1].ensure(gw, gh, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
-    if (!targetsOk) return fx::RenderResult::NotReady;
+    if (!field.ensure(gw, gh)) return fx::RenderResult::NotReady;
 
     pass.dt = std::min(frame.dt, 0.1f);
     effectTime = std::fmod(effectTime + pass.dt, 4096.0f);
@@ -70,16 +68,15 @@ fx::RenderResult Emberplate::Render(fx::FrameContext& frame) {
     pass.cyclePhase = cyclePhase;
 
     const fx::gl::TextureRef input(frame.inputTexture);
-    const int32_t w = 1 - current;
-    glBindFramebuffer(GL_FRAMEBUFFER, heatTargets[w].framebuffer());
-    glViewport(0, 0, gw, gh);
-    passes.useHeat(heatUniforms(settings, pass), heatTargets[current].texture().ref(), input);
+    passes.useHeat(heatUniforms(settings, pass), field, input);
     drawFullscreen();
-    current = w;
+    field.swap();
 
-    bindHostTarget(frame);
-    passes.useDisplay(displayUniforms(settings, pass), heatTargets[current].texture().ref(), input);
-    drawFullscreen();
+    const OutputTarget output{frame.hostFbo, frame.viewport[0], frame.viewport[1], frame.viewport[2],
+                              frame.viewport[3]};
+    passes.drawDisplay(displayUniforms(settings, pass), field, input, output, !programsWarm,
+                       [this] { drawFullscreen(); });
+    programsWarm = true;
     return fx::RenderResult::Drawn;
 }
 

@@ -1,6 +1,6 @@
 // The thermal grid effect: sizes a grid of square cells from Cell Size and the viewport, keeps the
-// heat field in two grid-sized float targets written in turn, and runs the heat simulation pass and
-// then the thermal display pass into the host's framebuffer.
+// heat field in two grid-sized float targets written in turn, and runs the heat simulation pass, the
+// per-cell passes and then the thermal display pass into the host's framebuffer.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,9 @@ private:
     Settings readSettings() const;
 
     ThermalPasses passes;
-    fx::gl::RenderTarget heatTargets[2];
-    int32_t current = 0;
+    ThermalField field;
+    // False until the first frame after a build has drawn with every program once.
+    bool programsWarm = false;
     float effectTime = 0.0f;
     float cyclePhase = 0.0f;
     float audioBoost = 0.0f;

@@ -1,3 +1,4 @@
+// parts: FiniteInput.part.glsl
 // Heat simulation: one texel per cell. r is the heat (unclamped: the display clamps, the mark slopes
 // want the raw values), g the luma of the cell's picture for the next frame's Motion mode.
 uniform sampler2D uPrev;
@@ -28,6 +29,11 @@ float heatOf(vec3 c, float prevLuma) {
     return mx > 0.001 ? (mx - mn) / mx * mx : 0.0;
 }
 
+// The picture at a point of the grid, clamped to the picture.
+vec4 source(vec2 uv) {
+    return finiteOrZero(texture(uSrc, clamp(uv, 0.0, 1.0) * uSrcP.xy));
+}
+
 float prevHeat(vec2 uv) {
     return texture(uPrev, uv).r;
 }
@@ -38,10 +44,10 @@ void main() {
     vec2 fuv = (vUV - 0.5) * uMisc.zw + 0.5;
 
     // Four taps a quarter cell from the centre; grid cells beyond the picture repeat its edge.
-    vec4 s = texture(uSrc, clamp(fuv + vec2(-o.x, -o.y), 0.0, 1.0) * uSrcP.xy);
-    s += texture(uSrc, clamp(fuv + vec2(o.x, -o.y), 0.0, 1.0) * uSrcP.xy);
-    s += texture(uSrc, clamp(fuv + vec2(-o.x, o.y), 0.0, 1.0) * uSrcP.xy);
-    s += texture(uSrc, clamp(fuv + vec2(o.x, o.y), 0.0, 1.0) * uSrcP.xy);
+    vec4 s = source(fuv + vec2(-o.x, -o.y));
+    s += source(fuv + vec2(o.x, -o.y));
+    s += source(fuv + vec2(-o.x, o.y));
+    s += source(fuv + vec2(o.x, o.y));
     s *= 0.25;
     vec3 c = s.a > 0.0001 ? s.rgb / s.a : s.rgb;
 
@@ -64,5 +70,7 @@ void main() {
     up *= uFlame.y * (0.93 + 0.07 * vnoise(vUV * uGrid * 0.7 + 3.0 * t));
 
     float heat = uSrcP.z > 0.5 ? h : max(h, up);
-    oCol = vec4(heat, l, 0.0, 1.0);
+    // Finite inputs can still overflow on the way (a huge colour over a tiny alpha); a field that
+    // held NaN or infinity would keep it, so the field only ever takes finite values.
+    oCol = finiteOrZero(vec4(heat, l, 0.0, 1.0));
 }

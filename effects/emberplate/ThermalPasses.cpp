@@ -3,22 +3,86 @@
 #include <glad/gl.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <string>
 
 namespace emberplate {
 
 extern const char HeatSimulationBody[];
+extern const char ThermalCellsBody[];
 extern const char ThermalDisplayBody[];
+extern const char ThermalPalettePart[];
+extern const char FiniteInputPart[];
 
 namespace {
 
-// Both passes read the field on unit 0 and the input on unit 1.
-void useWithTextures(fx::gl::GlProgram& program, const char* fieldSampler, fx::gl::TextureRef field,
-                     fx::gl::TextureRef input) {
-    glUseProgram(program.id());
-    fx::gl::bindTextureUnit(0, field);
-    fx::gl::bindTextureUnit(1, input);
-    glUniform1i(program.uniform(fieldSampler), 0);
-    glUniform1i(program.uniform("uSrc"), 1);
+// Texture units: the heat field, the input, and the per-cell results.
+constexpr uint32_t FieldUnit = 0;
+constexpr uint32_t InputUnit = 1;
+constexpr uint32_t CellsUnit = 2;
+
+// Per-cell results are kept in full float: the display then reads exactly what its own per-pixel
+// arithmetic would have computed.
+constexpr uint32_t CellFormat = GL_RGBA32F;
+
+// A program from the pieces each .glsl body names in its "parts:" line, in that order, after the
+// macros of its variant.
+bool buildFrom(fx::gl::GlProgram& program, std::initializer_list<const char*> texts) {
+    std::string body;
+    for (const char* text : texts) body += text;
+    return fx::gl::buildProgram(program, body.c_str());
+}
+
+bool buildDisplay(fx::gl::GlProgram& program, DisplayVariant variant) {
+    return buildFrom(program, {variant.full ? "#define FULL\n" : "", ThermalPalettePart, FiniteInputPart,
+                               ThermalDisplayBody});
+}
+
+void bindTarget(const fx::gl::RenderTarget& target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    glViewport(0, 0, target.width(), target.height());
+}
+
+void setHeatUniforms(fx::gl::GlProgram& p, const HeatUniforms& u) {
+    glUseProgram(p.id());
+    glUniform1i(p.uniform("uPrev"), FieldUnit);
+    glUniform1i(p.uniform("uSrc"), InputUnit);
+    glUniform4f(p.uniform("uSrcP"), u.source.maxU, u.source.maxV, u.source.reset, u.source.dt);
+    glUniform4f(p.uniform("uHeat"), u.heat.mode, u.heat.gain, u.heat.low, u.heat.high);
+    glUniform4f(p.uniform("uFlame"), u.flame.rise, u.flame.keep, u.flame.turbulence, u.flame.spread);
+    glUniform4f(p.uniform("uMisc"), u.misc.time, u.misc.audioBoost, u.misc.extentX, u.misc.extentY);
+    glUniform2f(p.uniform("uGrid"), u.gridWidth, u.gridHeight);
+}
+
+void setPaletteUniforms(fx::gl::GlProgram& p, const DisplayUniforms& u) {
+    glUniform4f(p.uniform("uPal"), u.palette.palette, u.palette.shift, u.palette.cyclePhase,
+                u.palette.transparentCold);
+    glUniform4fv(p.uniform("uColA"), 1, u.colorA.data());
+    glUniform4fv(p.uniform("uColB"), 1, u.colorB.data());
+}
+
+void setCellUniforms(fx::gl::GlProgram& p, const DisplayUniforms& u) {
+    glUseProgram(p.id());
+    glUniform1i(p.uniform("uHeatTex"), FieldUnit);
+    glUniform4f(p.uniform("uCell"), u.cell.side, u.cell.gap, u.cell.shape, u.cell.smooth);
+    setPaletteUniforms(p, u);
+    glUniform4f(p.uniform("uGlyph"), u.glyph.type, u.glyph.level, u.glyph.darkness, 0.0f);
+    glUniform4f(p.uniform("uDots"), u.dots.amount, u.dots.level, 0.0f, 0.0f);
+    glUniform2f(p.uniform("uGrid"), u.gridWidth, u.gridHeight);
+}
+
+void setDisplayUniforms(fx::gl::GlProgram& p, const DisplayUniforms& u) {
+    glUseProgram(p.id());
+    glUniform1i(p.uniform("uHeatTex"), FieldUnit);
+    glUniform1i(p.uniform("uSrc"), InputUnit);
+    glUniform1i(p.uniform("uCells"), CellsUnit);
+    glUniform4f(p.uniform("uSrcP"), u.source.maxU, u.source.maxV, u.source.sourceMix, u.source.opacity);
+    glUniform4f(p.uniform("uCell"), u.cell.side, u.cell.gap, u.cell.shape, u.cell.smooth);
+    setPaletteUniforms(p, u);
+    glUniform4f(p.uniform("uGlyph"), u.glyph.type, u.glyph.level, u.glyph.darkness, 0.0f);
+    glUniform4f(p.uniform("uDots"), u.dots.amount, u.dots.level, 0.0f, 0.0f);
+    glUniform2f(p.uniform("uGrid"), u.gridWidth, u.gridHeight);
+    glUniform2f(p.uniform("uView"), u.viewWidth, u.viewHeight);
 }
 
 // Option values arrive as reals; the shaders expect whole numbers (they add 0.5 and truncate).
@@ -63,38 +127,71 @@ DisplayUniforms displayUniforms(const Settings& settings, const PassFrame& frame
     return u;
 }
 
+DisplayVariant displayVariant(const DisplayUniforms& u) {
+    return {u.cell.smooth > 0.001f || u.source.sourceMix != 0.0f};
+}
+
+bool ThermalField::ensure(int32_t gw, int32_t gh) {
+    return heat[0].ensure(gw, gh, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE) &&
+           heat[1].ensure(gw, gh, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE) &&
+           cellResults.ensure(2 * gw, gh, CellFormat, GL_NEAREST, GL_CLAMP_TO_EDGE);
+}
+
+void ThermalField::release() {
+    heat[0].release();
+    heat[1].release();
+    cellResults.release();
+}
+
+bool ThermalField::holds(int32_t gw, int32_t gh) const {
+    return heat[0].width() == gw && heat[0].height() == gh;
+}
+
 bool ThermalPasses::build() {
-    if (!fx::gl::buildProgram(heat, HeatSimulationBody)) return false;
-    return fx::gl::buildProgram(display, ThermalDisplayBody);
+    // Every program is built now, on the first frame, so that moving Smooth or Source Mix
+    // live never waits for a compile; setting zero uniforms looks every location up ahead.
+    bool built = buildFrom(heat, {FiniteInputPart, HeatSimulationBody}) &&
+                 buildFrom(cells, {ThermalPalettePart, ThermalCellsBody});
+    for (int i = 0; built && i < DisplayVariant::Count; ++i) {
+        built = buildDisplay(display[i], DisplayVariant::fromIndex(i));
+    }
+    if (!built) return false;
+    setHeatUniforms(heat, HeatUniforms{});
+    setCellUniforms(cells, DisplayUniforms{});
+    for (fx::gl::GlProgram& program : display) setDisplayUniforms(program, DisplayUniforms{});
+    return true;
 }
 
 void ThermalPasses::release() {
     heat.release();
-    display.release();
+    cells.release();
+    for (fx::gl::GlProgram& program : display) program.release();
 }
 
-void ThermalPasses::useHeat(const HeatUniforms& u, fx::gl::TextureRef previousField,
-                            fx::gl::TextureRef input) {
-    useWithTextures(heat, "uPrev", previousField, input);
-    glUniform4f(heat.uniform("uSrcP"), u.source.maxU, u.source.maxV, u.source.reset, u.source.dt);
-    glUniform4f(heat.uniform("uHeat"), u.heat.mode, u.heat.gain, u.heat.low, u.heat.high);
-    glUniform4f(heat.uniform("uFlame"), u.flame.rise, u.flame.keep, u.flame.turbulence, u.flame.spread);
-    glUniform4f(heat.uniform("uMisc"), u.misc.time, u.misc.audioBoost, u.misc.extentX, u.misc.extentY);
-    glUniform2f(heat.uniform("uGrid"), u.gridWidth, u.gridHeight);
+void ThermalPasses::useHeat(const HeatUniforms& u, const ThermalField& field, fx::gl::TextureRef input) {
+    bindTarget(field.nextHeat());
+    setHeatUniforms(heat, u);
+    fx::gl::bindTextureUnit(FieldUnit, field.latestHeat().texture().ref());
+    fx::gl::bindTextureUnit(InputUnit, input);
 }
 
-void ThermalPasses::useDisplay(const DisplayUniforms& u, fx::gl::TextureRef field, fx::gl::TextureRef input) {
-    useWithTextures(display, "uHeatTex", field, input);
-    glUniform4f(display.uniform("uSrcP"), u.source.maxU, u.source.maxV, u.source.sourceMix, u.source.opacity);
-    glUniform4f(display.uniform("uCell"), u.cell.side, u.cell.gap, u.cell.shape, u.cell.smooth);
-    glUniform4f(display.uniform("uPal"), u.palette.palette, u.palette.shift, u.palette.cyclePhase,
-                u.palette.transparentCold);
-    glUniform4f(display.uniform("uGlyph"), u.glyph.type, u.glyph.level, u.glyph.darkness, 0.0f);
-    glUniform4f(display.uniform("uDots"), u.dots.amount, u.dots.level, 0.0f, 0.0f);
-    glUniform4fv(display.uniform("uColA"), 1, u.colorA.data());
-    glUniform4fv(display.uniform("uColB"), 1, u.colorB.data());
-    glUniform2f(display.uniform("uGrid"), u.gridWidth, u.gridHeight);
-    glUniform2f(display.uniform("uView"), u.viewWidth, u.viewHeight);
+void ThermalPasses::useCells(const DisplayUniforms& u, const ThermalField& field, bool colours) {
+    const fx::gl::RenderTarget& target = field.cells();
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    const int32_t half = target.width() / 2;
+    glViewport(colours ? 0 : half, 0, colours ? target.width() : half, target.height());
+    setCellUniforms(cells, u);
+    fx::gl::bindTextureUnit(FieldUnit, field.latestHeat().texture().ref());
+}
+
+void ThermalPasses::useDisplay(const DisplayUniforms& u, DisplayVariant variant, const ThermalField& field,
+                               fx::gl::TextureRef input, const OutputTarget& output) {
+    glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
+    glViewport(output.x, output.y, output.width, output.height);
+    setDisplayUniforms(display[variant.index()], u);
+    fx::gl::bindTextureUnit(FieldUnit, field.latestHeat().texture().ref());
+    fx::gl::bindTextureUnit(InputUnit, input);
+    fx::gl::bindTextureUnit(CellsUnit, field.cells().texture().ref());
 }
 
 }  // namespace emberplate

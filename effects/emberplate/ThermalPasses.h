@@ -1,9 +1,11 @@
-// Emberplate's two passes: the heat simulation (picture and previous field -> new field) and the
-// thermal display (field -> coloured cells). Each pass's uniforms are one struct whose fields name
-// what every packed component holds; the renderer and the benchmark both pack and set them here.
+// Emberplate's passes: the heat simulation (picture and previous field -> new field), the per-cell
+// pass (field -> what every pixel of a cell shares) and the thermal display (field and per-cell
+// results -> coloured cells). Each pass's uniforms are one struct whose fields name what every
+// packed component holds; the renderer, the benchmark and the tests all pack and set them here.
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "CellGrid.h"
 #include "EmberplateParams.h"
@@ -103,20 +105,97 @@ struct PassFrame {
 HeatUniforms heatUniforms(const Settings& settings, const PassFrame& frame);
 DisplayUniforms displayUniforms(const Settings& settings, const PassFrame& frame);
 
-// The two programs. Each use* call makes its pass current with its two textures (unit 0 the field,
-// unit 1 the input) and its uniforms; the caller binds the target and viewport and draws.
+// Which display program a frame's uniforms need. A software rasteriser pays for code that a frame
+// does not need (it evaluates selects on both sides, and a block whenever any pixel of a group takes
+// it), so that code is left out of the program the frame draws with; but it also compiles each
+// program's machine code anew, at a cost that grows with their number, so there are two:
+//   Cells   (Smooth 0, Source Mix 0: the defaults) reads the per-cell colour and samples no input;
+//   Full    (anything else) colours every pixel from its own smoothed heat and mixes the input in.
+// Full draws every setting alike, the defaults included (Smooth 0 leaves the heat the cell's own,
+// Source Mix 0 the picture without the input).
+struct DisplayVariant {
+    bool full;
+
+    static constexpr int Count = 2;
+    int index() const { return full ? 1 : 0; }
+    static DisplayVariant fromIndex(int i) { return {i != 0}; }
+};
+DisplayVariant displayVariant(const DisplayUniforms& uniforms);
+
+// The grid-sized targets: the heat field, written in turn, and what the per-cell pass writes for the
+// display pass. All are made, remade and released together, whenever the grid size changes.
+class ThermalField {
+public:
+    // True when every target exists at the grid size on return; remade ones start transparent black.
+    bool ensure(int32_t gridWidth, int32_t gridHeight);
+    void release();
+
+    // True when the field holds a heat field of that size already.
+    bool holds(int32_t gridWidth, int32_t gridHeight) const;
+    const fx::gl::RenderTarget& latestHeat() const { return heat[current]; }
+    const fx::gl::RenderTarget& nextHeat() const { return heat[1 - current]; }
+    // The target just written by the heat pass becomes the latest field.
+    void swap() { current = 1 - current; }
+    const fx::gl::RenderTarget& cells() const { return cellResults; }
+
+private:
+    fx::gl::RenderTarget heat[2];
+    fx::gl::RenderTarget cellResults;  // two grids side by side (ThermalCells.glsl)
+    int32_t current = 0;
+};
+
+// Where the display pass draws: a framebuffer and the viewport within it.
+struct OutputTarget {
+    uint32_t framebuffer;
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+
+// The passes' programs. Each use* call binds its pass's target and viewport, makes its program
+// current with its textures (unit 0 the field, unit 1 the input, unit 2 the per-cell results) and
+// its uniforms; the caller then draws one full-screen triangle.
 class ThermalPasses {
 public:
-    // True when both programs were built; the display pass is not tried when the heat pass fails.
+    // True when every program was built; nothing more is tried after the first failure. Every
+    // program's uniform locations are looked up here, so no later frame asks GL for one.
     bool build();
     void release();
 
-    void useHeat(const HeatUniforms& uniforms, fx::gl::TextureRef previousField, fx::gl::TextureRef input);
-    void useDisplay(const DisplayUniforms& uniforms, fx::gl::TextureRef field, fx::gl::TextureRef input);
+    void useHeat(const HeatUniforms& uniforms, const ThermalField& field, fx::gl::TextureRef input);
+    // Without colours (the Full program reads none), only the half with the marks is drawn.
+    void useCells(const DisplayUniforms& uniforms, const ThermalField& field, bool colours);
+    void useDisplay(const DisplayUniforms& uniforms, DisplayVariant variant, const ThermalField& field,
+                    fx::gl::TextureRef input, const OutputTarget& output);
+
+    // The per-cell pass, then the display pass; draw() draws one full-screen triangle. With warmUp,
+    // every other display program first draws into the output's first pixel, which the frame's own
+    // then covers: a software rasteriser compiles a program's machine code at its first draw, and
+    // this is where a frame may take that time, rather than the first frame after a live change of
+    // Smooth or Source Mix.
+    template <typename Draw>
+    void drawDisplay(const DisplayUniforms& uniforms, const ThermalField& field, fx::gl::TextureRef input,
+                     const OutputTarget& output, bool warmUp, Draw&& draw) {
+        const DisplayVariant variant = displayVariant(uniforms);
+        useCells(uniforms, field, warmUp || !variant.full);
+        draw();
+        if (warmUp) {
+            const OutputTarget pixel{output.framebuffer, output.x, output.y, 1, 1};
+            for (int i = 0; i < DisplayVariant::Count; ++i) {
+                if (i == variant.index()) continue;
+                useDisplay(uniforms, DisplayVariant::fromIndex(i), field, input, pixel);
+                draw();
+            }
+        }
+        useDisplay(uniforms, variant, field, input, output);
+        draw();
+    }
 
 private:
     fx::gl::GlProgram heat;
-    fx::gl::GlProgram display;
+    fx::gl::GlProgram cells;
+    fx::gl::GlProgram display[DisplayVariant::Count];
 };
 
 }  // namespace emberplate

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace emberplate::test {
-extern const char ThermalDisplaySource[];
+extern const char ThermalPaletteSource[];
 }
 
 namespace emberplate::model {
@@ -13,13 +13,13 @@ namespace emberplate::model {
 namespace {
 
 [[noreturn]] void unreadable(const char* why) {
-    std::fprintf(stderr, "ThermalDisplay.glsl: cannot read the palette stops: %s\n", why);
+    std::fprintf(stderr, "ThermalPalette.part.glsl: cannot read the palette stops: %s\n", why);
     std::abort();
 }
 
 // The table "const vec3 STOPS[36] = vec3[36](vec3(r, g, b), ...);" parsed stop by stop.
 std::array<RampStops, RampCount> parseStops() {
-    const std::string source = test::ThermalDisplaySource;
+    const std::string source = test::ThermalPaletteSource;
     const std::string start = "STOPS[36] = vec3[36](";
     size_t at = source.find(start);
     if (at == std::string::npos) {

@@ -49,17 +49,20 @@ TEST_F(GlFaults, RefusedResourcesFallBackAndLeakNothing) {
         glfault::Fault fault;
         int nth;
         Shows shows;
-        // Programs alive while the instance lives, beyond those before it (one: the pass-through).
+        // Programs alive while the instance lives, beyond those before it: the pass-through, and the
+        // effect's heat pass, per-cell pass and two display variants.
         int programs;
         // The fault costs only the frames it strikes.
         bool recovers;
     } cases[] = {
-        {"float heat field refused", glfault::Fault::RefuseFloatTextures, 0, Shows::Input, 3, true},
-        {"heat framebuffer incomplete", glfault::Fault::IncompleteFramebuffers, 0, Shows::Input, 3, true},
-        {"every error query answers an error", glfault::Fault::EndlessErrors, 0, Shows::Input, 3, true},
+        {"float heat field refused", glfault::Fault::RefuseFloatTextures, 0, Shows::Input, 5, true},
+        {"heat framebuffer incomplete", glfault::Fault::IncompleteFramebuffers, 0, Shows::Input, 5, true},
+        {"every error query answers an error", glfault::Fault::EndlessErrors, 0, Shows::Input, 5, true},
         {"pass-through program fails to link", glfault::Fault::FailNthLink, 1, Shows::Transparent, 0, false},
         {"heat program fails to link", glfault::Fault::FailNthLink, 2, Shows::Input, 1, false},
-        {"display program fails to link", glfault::Fault::FailNthLink, 3, Shows::Input, 1, false},
+        {"per-cell program fails to link", glfault::Fault::FailNthLink, 3, Shows::Input, 1, false},
+        {"first display variant fails to link", glfault::Fault::FailNthLink, 4, Shows::Input, 1, false},
+        {"last display variant fails to link", glfault::Fault::FailNthLink, 5, Shows::Input, 1, false},
     };
     const ffglhost::InputTexture& input = patternInput(Size, Size);
     const std::vector<uint8_t> picture = patternPixels(Size, Size);

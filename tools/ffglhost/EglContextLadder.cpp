@@ -47,7 +47,8 @@ LadderContext createLadderContext(EGLDisplay display, EGLConfig config,
         const EGLContext context =
             eglCreateContext(display, config, EGL_NO_CONTEXT, request.major > 0 ? versioned : unversioned);
         if (context == EGL_NO_CONTEXT) {
-            tried += std::string(tried.empty() ? "" : ", ") + request.label + " " + eglErrorName(eglGetError());
+            tried +=
+                std::string(tried.empty() ? "" : ", ") + request.label + " " + eglErrorName(eglGetError());
             continue;
         }
         if (accept(context)) {

@@ -1,0 +1,57 @@
+// parts: ThermalPalette.part.glsl
+// Per-cell results: what every pixel of a cell shares, computed once per cell of the heat field and
+// read by the display pass with texelFetch. The target is two grids side by side, so that one
+// program, compiled once, writes both; for cell (i, j):
+//   texel (i, j)           its palette colour (rgb) and how cold it is for the dots and Transparent
+//                          Cold (a), read without Smooth;
+//   texel (i + width, j)   the direction of its mark (xy), its hotness for marks (z) and 1 (w), z
+//                          and w 0 when the frame draws no marks.
+// The halves are apart so that the rasteriser's pixel groups take one side of the branch each, and
+// a frame that needs no colours draws the second half alone.
+uniform sampler2D uHeatTex;
+uniform vec4 uCell;   // side in pixels, gap, shape, smooth
+uniform vec4 uGlyph;  // type, level, darkness
+uniform vec4 uDots;   // amount, level
+uniform vec2 uGrid;
+
+in vec2 vUV;
+out vec4 oCol;
+
+float heatAt(ivec2 cell) {
+    return texelFetch(uHeatTex, cell, 0).r;
+}
+
+vec4 markOf(ivec2 ic, float h) {
+    ivec2 last = ivec2(uGrid) - 1;
+    // Raw neighbour heats, the border cells repeated: the slope of a saturated field still points
+    // somewhere.
+    float hx = heatAt(ivec2(min(ic.x + 1, last.x), ic.y)) - heatAt(ivec2(max(ic.x - 1, 0), ic.y));
+    float hy = heatAt(ivec2(ic.x, min(ic.y + 1, last.y))) - heatAt(ivec2(ic.x, max(ic.y - 1, 0)));
+    float len = length(vec2(hx, hy));
+    // The heat's direction turned by up to +-0.6 radians per cell; flat cells point anywhere.
+    vec2 ci = vec2(ic);
+    float turn = (h21(ci) - 0.5) * 1.2 + (len <= 0.004 ? h21(ci + 3.0) * 6.2831853 : 0.0);
+    // atan(0, 0) is undefined in GLSL; Mesa answers 3 pi / 4, and a slope of exactly zero keeps the
+    // direction that the angle form gave it there.
+    vec2 slope = len > 0.0 ? vec2(hx, hy) / len : vec2(-0.70710678, 0.70710678);
+    vec2 rot = vec2(cos(turn), sin(turn));
+    vec2 dir = vec2(slope.x * rot.x - slope.y * rot.y, slope.x * rot.y + slope.y * rot.x);
+
+    // Glyphs None (3 and above: compared as a real, so no value overflows a conversion) and cells
+    // under 5 pixels carry no marks.
+    float marks = uGlyph.x < 2.5 && uCell.x >= 5.0 ? 1.0 : 0.0;
+    return vec4(dir, smoothstep(uGlyph.y - 0.04, uGlyph.y + 0.04, h) * marks, marks);
+}
+
+void main() {
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    int width = int(uGrid.x);
+    bool colourHalf = texel.x < width;
+    ivec2 ic = ivec2(colourHalf ? texel.x : texel.x - width, texel.y);
+    float h = clamp(heatAt(ic), 0.0, 1.0);
+    if (colourHalf) {
+        oCol = vec4(palette(h), 1.0 - smoothstep(uDots.y, uDots.y + 0.06, h));
+    } else {
+        oCol = markOf(ic, h);
+    }
+}
