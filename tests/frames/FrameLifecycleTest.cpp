@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EmberplateFrames.h"
 #include "FrameProbeLayout.h"
 #include "FramesFixture.h"
 
@@ -323,52 +324,6 @@ TEST_F(GeneratorFrames, RendersWithoutInputAndPassesThroughTransparentBlack) {
         EXPECT_EQ(instance->stateProblem(), "");
     }
 }
-
-class RealPluginFrames : public FramesTest {
-protected:
-    void SetUp() override {
-        FramesTest::SetUp();
-        if (HasFatalFailure()) return;
-        load(EMBERPLATE_PATH);
-    }
-
-    FFUInt32 parameterIndex(const std::string& name) const {
-        for (FFUInt32 index = 0; index < library.numParameters(); ++index) {
-            const char* found = library.parameterName(index);
-            if (found != nullptr && name == found) return index;
-        }
-        ADD_FAILURE() << "no parameter " << name;
-        return 0;
-    }
-
-    // Three 32x32 frames of a fresh instance, each drawn after hostState() changed the GL state the
-    // host hands over (on the host's framebuffer, bound). Every frame starts the heat field over from
-    // the picture (a Reset before each), so frames do not depend on the wall-clock time between them
-    // and two runs must agree pixel for pixel.
-    std::vector<std::vector<uint8_t>> framesAfter(const std::function<void(GLuint hostFbo)>& hostState) {
-        host::HostInstance* instance = instantiate(32, 32);
-        EXPECT_NE(instance, nullptr);
-        if (instance == nullptr) return {};
-        const FFUInt32 reset = parameterIndex("Reset");
-        const host::InputTexture& input = patternInput(32, 32);
-        const host::HostFramebuffer& target = framebuffer(32, 32, green);
-        FFGLTextureStruct texture{32, 32, 32, 32, input.texture};
-        FFGLTextureStruct* textures[1] = {&texture};
-        ProcessOpenGLStruct record{1, textures, target.framebuffer};
-        std::vector<std::vector<uint8_t>> frames;
-        for (int frame = 0; frame < 3; ++frame) {
-            EXPECT_EQ(instance->setFloat(reset, 0.0f), FF_SUCCESS);
-            EXPECT_EQ(instance->setFloat(reset, 1.0f), FF_SUCCESS);
-            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-            glViewport(0, 0, 32, 32);
-            hostState(target.framebuffer);
-            EXPECT_EQ(instance->processRecord(&record), FF_SUCCESS) << "frame " << frame;
-            frames.push_back(pixels(target));
-        }
-        EXPECT_EQ(instance->stateProblem(), "");
-        return frames;
-    }
-};
 
 TEST_F(RealPluginFrames, NeedsAnInputAndLeavesThePromisedState) {
     host::HostInstance* instance = instantiate(32, 32);
