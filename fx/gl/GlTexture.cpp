@@ -80,13 +80,20 @@ bool GlTexture::create(int32_t newWidth, int32_t newHeight, uint32_t newInternal
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
     // Single level: a texture without mipmaps is then complete for sampling.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (pixels == nullptr) {
         adjustForStorage(newInternalFormat, format, type);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(newInternalFormat), newWidth, newHeight, 0, format,
+                     type, nullptr);
+    } else {
+        // Our pixels come in tightly packed rows. The alignment is the host's own setting and goes
+        // back as it was: a host uploading odd-width rows with it reads past its buffers under another.
+        GLint hostAlignment = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &hostAlignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(newInternalFormat), newWidth, newHeight, 0, format,
+                     type, pixels);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, hostAlignment);
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(newInternalFormat), newWidth, newHeight, 0, format,
-                 type, pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &texture);

@@ -13,6 +13,20 @@
 
 namespace frames {
 
+// GL objects a hostile host leaves bound: a nearest, repeating sampler and a mipmap sampler, a small
+// pixel-unpack buffer, and a 32x32 depth and stencil buffer for the host's framebuffer.
+struct HostileObjects {
+    GLuint samplers[2] = {};
+    GLuint unpackBuffer = 0;
+    GLuint depthStencil = 0;
+
+    void create();
+    // Attaches the depth and stencil buffer to the bound framebuffer, cleared so that no fragment
+    // passes a depth test or a stencil test for 1.
+    void attachDepthStencil() const;
+    void release();
+};
+
 class RealPluginFrames : public FramesTest {
 protected:
     void SetUp() override;

@@ -124,7 +124,6 @@ private:
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
         glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glViewport(1, 1, 2, 2);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }

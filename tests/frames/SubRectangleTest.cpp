@@ -48,9 +48,11 @@ std::vector<uint8_t> layerPart(const std::vector<uint8_t>& whole) {
 bool outsideUntouched(const std::vector<uint8_t>& whole) {
     for (int y = 0; y < HostHeight; ++y) {
         for (int x = 0; x < HostWidth; ++x) {
-            const bool inside = x >= LayerX && x < LayerX + LayerWidth && y >= LayerY && y < LayerY + LayerHeight;
+            const bool inside =
+                x >= LayerX && x < LayerX + LayerWidth && y >= LayerY && y < LayerY + LayerHeight;
             const uint8_t* p = &whole[(size_t(y) * HostWidth + x) * 4];
-            if (!inside && (p[0] != hostColour[0] || p[1] != hostColour[1] || p[2] != hostColour[2])) return false;
+            if (!inside && (p[0] != hostColour[0] || p[1] != hostColour[1] || p[2] != hostColour[2]))
+                return false;
         }
     }
     return true;
@@ -76,7 +78,8 @@ TEST_F(SubRectangleFrames, ScissoredLayerFollowsAChangingInput) {
     for (int frame = 0; frame < Frames; ++frame) {
         const std::vector<uint8_t> texels = movingBar(frame);
         glBindTexture(GL_TEXTURE_2D, input.texture);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, LayerWidth, LayerHeight, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, LayerWidth, LayerHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                        texels.data());
         glBindTexture(GL_TEXTURE_2D, 0);
 
         requestReset(*alone);

@@ -6,7 +6,9 @@
 #include <HostGl.h>
 #include <glad/gl.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -304,6 +306,29 @@ TEST_F(GlTextureTest, CreateReplacesTheOldTextureAndFailureLeavesNothing) {
     EXPECT_TRUE(texture.empty());
     EXPECT_EQ(texture.internalFormat(), 0u);
     EXPECT_EQ(host::countGlObjects().textures, 0);
+}
+
+// Our pixels are tightly packed rows whatever alignment the caller keeps, and the caller keeps it.
+TEST_F(GlTextureTest, PixelsAreReadAsTightRowsAndTheCallersAlignmentStays) {
+    const uint8_t rows[3 * 2 * 3] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    for (const GLint alignment : {1, 8}) {
+        SCOPED_TRACE(alignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        GlTexture texture;
+        ASSERT_TRUE(texture.create(3, 2, GL_RGB8, GL_NEAREST, GL_REPEAT, rows, GL_RGB, GL_UNSIGNED_BYTE));
+        GLint kept = 0;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &kept);
+        EXPECT_EQ(kept, alignment);
+        uint8_t back[sizeof rows] = {};
+        glBindTexture(GL_TEXTURE_2D, texture.id());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, back);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_TRUE(std::equal(std::begin(rows), std::end(rows), std::begin(back)));
+        texture.release();
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
 TEST_F(GlTextureTest, BindTextureUnitLeavesTheUnitActive) {
