@@ -34,6 +34,9 @@ struct FxPlugin::State {
     std::vector<HostParamRef> hostMap;
     // Set by the host, possibly from another thread, while Render reads them.
     std::vector<RelaxedFloat> values;
+    // The highest value an effect reads from each row: an Option row's last index (stored values
+    // are unbounded, and an effect turning 3e38 into an integer would overflow), infinity otherwise.
+    std::vector<float> readCeilings;
     std::vector<RelaxedFloat> colors;
     std::vector<std::string> texts;
     std::unique_ptr<std::atomic<int32_t>[]> eventCounts;

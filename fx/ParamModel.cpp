@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "FxPlugin.h"
@@ -92,6 +93,7 @@ void noteHostUsesRanges() {
 FxPlugin::State::State(const PluginConfig& pluginConfig) : config(pluginConfig) {
     const size_t rows = config.paramCount > 0 ? size_t(config.paramCount) : 0;
     values.assign(rows, 0.0f);
+    readCeilings.assign(rows, std::numeric_limits<float>::infinity());
     colors.assign(rows * 4, 0.0f);
     texts.assign(rows, std::string());
     eventCounts.reset(new std::atomic<int32_t>[rows]);
@@ -137,6 +139,7 @@ void FxPlugin::declareParameters() {
             case ParamKind::Option: {
                 const std::vector<std::string> labels = splitLabels(d.options);
                 state->values[r] = d.defaultValue;
+                state->readCeilings[r] = float(labels.size() - 1);
                 SetOptionParamInfo(e, d.name, FFUInt32(labels.size()), d.defaultValue);
                 for (size_t k = 0; k < labels.size(); ++k) {
                     SetParamElementInfo(e, FFUInt32(k), labels[k].c_str(), float(k));
@@ -316,7 +319,9 @@ char* FxPlugin::GetTextParameter(FFUInt32 index) {
 }
 
 float FxPlugin::param(int32_t row) const {
-    return state->hasRow(row) ? float(state->values[size_t(row)]) : 0.0f;
+    // Hosts may store any option index; effects get one of their labels, the last for anything past it.
+    return state->hasRow(row) ? std::min(float(state->values[size_t(row)]), state->readCeilings[size_t(row)])
+                              : 0.0f;
 }
 
 void FxPlugin::publish(int32_t row, float value) {

@@ -28,7 +28,6 @@ struct HostSettings {
     GLint pixelUnpackBuffer;
     GLboolean framebufferSrgb;
     GLint unpackAlignment;
-
 };
 
 constexpr GLuint SamplerUnits[3] = {0, 1, 5};
@@ -160,9 +159,7 @@ TEST_F(StateGivenBack, DISABLED_OddWidthRgbUploadsChild) {
     ASSERT_NE(instance, nullptr);
     const host::InputTexture& input = patternInput(32, 32);
     const host::HostFramebuffer& target = framebuffer(32, 32, {0, 0, 0, 255});
-    const struct {
-        int width, height;
-    } sizes[] = {{5, 3}, {1367, 7}};
+    const struct { int width, height; } sizes[] = {{5, 3}, {1367, 7}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
