@@ -42,7 +42,6 @@ struct FxPlugin::State {
     std::unique_ptr<std::atomic<int32_t>[]> eventCounts;
     std::vector<int32_t> eventSeen;
     mutable std::mutex textLock;
-    char displayText[32] = {};
     int32_t audioParam = -1;
 
     // Frame lifecycle.

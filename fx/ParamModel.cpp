@@ -20,6 +20,11 @@ constexpr float hsvEpsilon = 0.000001f;
 
 char emptyText[1] = {'\0'};
 
+// Display texts are asked from whatever threads a host likes (its user interface, its automation):
+// each thread formats into its own buffer, so a caller's text stays as it got it until its own next
+// display call, whichever instance that asks.
+thread_local char displayText[32];
+
 const char* orEmpty(const char* text) {
     return text != nullptr ? text : "";
 }
@@ -268,8 +273,8 @@ float FxPlugin::GetFloatParameter(FFUInt32 index) {
 
 char* FxPlugin::GetParameterDisplay(FFUInt32 index) {
     if (index >= state->hostMap.size() || state->hostMap[index].row < 0) {
-        state->displayText[0] = '\0';
-        return state->displayText;
+        displayText[0] = '\0';
+        return displayText;
     }
     const HostParamRef ref = state->hostMap[index];
     const ParamKind kind = state->config.params[ref.row].kind;
@@ -279,20 +284,20 @@ char* FxPlugin::GetParameterDisplay(FFUInt32 index) {
         case ParamKind::File:
             return GetTextParameter(index);
         case ParamKind::Color:
-            std::snprintf(state->displayText, sizeof state->displayText, "%.2f",
+            std::snprintf(displayText, sizeof displayText, "%.2f",
                           double(state->colors[4 * size_t(ref.row) + size_t(ref.part)]));
             break;
         case ParamKind::Integer:
         case ParamKind::Toggle:
         case ParamKind::Option:
         case ParamKind::Event:
-            std::snprintf(state->displayText, sizeof state->displayText, "%d", int(roundedForDisplay(v)));
+            std::snprintf(displayText, sizeof displayText, "%d", int(roundedForDisplay(v)));
             break;
         default:
-            std::snprintf(state->displayText, sizeof state->displayText, "%.2f", double(v));
+            std::snprintf(displayText, sizeof displayText, "%.2f", double(v));
             break;
     }
-    return state->displayText;
+    return displayText;
 }
 
 FFResult FxPlugin::SetTextParameter(FFUInt32 index, const char* value) {
