@@ -25,13 +25,16 @@ FFResult FxPlugin::InitGL(const FFGLViewportStruct*) {
 
 FFResult FxPlugin::DeInitGL() {
     if (state->phase == GlPhase::NoGl) return FF_SUCCESS;
+    // Vertex arrays and framebuffers can be deleted only in the context that made them: this one's,
+    // if the instance drew here. Textures and programs are shared and go in any case.
+    const gl::ContextScope inContext(state->contexts.find());
     try {
         ReleaseGL();
     } catch (...) {
         // The effect's objects are lost either way; the framework's own must still go.
     }
     state->passProgram.release();
-    gl::releaseVertexArray(state->emptyVao);
+    state->contexts.release();
     gl::drainGlErrors();
     // GL stays loaded: a frame after this builds everything again.
     state->phase = GlPhase::Unbuilt;
@@ -64,6 +67,11 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* record) {
     const HostStateReset reset(frame.hostFbo, frame.viewport, hostExtras);
     if (frame.viewport[2] < 1 || frame.viewport[3] < 1) return FF_FAIL;
     setUpEffectState(hostExtras);
+    // The vertex arrays and framebuffers of another context do not exist in this one: the instance
+    // finds or makes its own here, and draws nothing where GL refuses them.
+    const gl::ContextKey context = state->contexts.enter();
+    if (context.slot < 0) return FF_FAIL;
+    const gl::ContextScope inContext(context);
 
     state->clock.advance(monotonicSeconds(), GetHostBpm(), GetHostBarPhase(), frame);
 
@@ -89,7 +97,6 @@ void FxPlugin::runFirstFrameBuild(const FrameContext& frame) {
     state->phase = GlPhase::BuildFailed;
     bool ready = false;
     try {
-        gl::ensureVertexArray(state->emptyVao);
         gl::GlProgram& pass = state->passProgram;
         const bool passBuilt = gl::buildProgram(pass, PassThroughBody);
         if (passBuilt) {
@@ -99,7 +106,7 @@ void FxPlugin::runFirstFrameBuild(const FrameContext& frame) {
             pass.uniform("uMaxUV");
             pass.uniform("uOp");
         }
-        ready = passBuilt && state->emptyVao != 0 && BuildGL();
+        ready = passBuilt && BuildGL();
     } catch (...) {
         ready = false;
     }
@@ -135,7 +142,7 @@ void FxPlugin::bindHostTarget(const FrameContext& frame) {
 }
 
 void FxPlugin::drawFullscreen() const {
-    gl::drawFullscreenTriangle(state->emptyVao);
+    gl::drawFullscreenTriangle(state->contexts.vertexArray(gl::currentContext()));
 }
 
 void FxPlugin::DrawTexture(const FrameContext& frame, float opacity) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ContextLocal.h"
 #include "FrameClock.h"
 #include "FxPlugin.h"
 #include "GlProgram.h"
@@ -46,7 +47,8 @@ struct FxPlugin::State {
 
     // Frame lifecycle.
     GlPhase phase = GlPhase::NoGl;
-    uint32_t emptyVao = 0;
+    // The vertex array of every fullscreen draw, one per context the instance draws in.
+    gl::ContextVertexArrays contexts;
     gl::GlProgram passProgram;
     FrameClock clock;
 

@@ -54,7 +54,8 @@ TEST_F(AbsurdValues, OptionsPastTheLastLabelDrawTheLastLabel) {
         ASSERT_FALSE(expected.empty());
         ASSERT_NE(frameWith(c.option, c.other), expected) << "the last label draws like another";
         for (const float value : absurd) {
-            EXPECT_TRUE(pixelsMatchScaled(frameWith(c.option, value), expected, 1.0f, 0)) << "value " << value;
+            EXPECT_TRUE(pixelsMatchScaled(frameWith(c.option, value), expected, 1.0f, 0))
+                << "value " << value;
         }
     }
 }

@@ -1,5 +1,6 @@
 // GlTexture and RenderTarget on a real context: the remake rules of ensure, cleared contents, the
 // storage format adjustment, and failures that leave the object empty and nothing alive.
+#include <ContextLocal.h>
 #include <GlCallCounter.h>
 #include <GlTest.h>
 #include <GlTexture.h>
@@ -137,6 +138,60 @@ TEST_F(RenderTargetTest, ChangedSizeOrFormatRemakesClearedAndFreesTheOldObjects)
             ASSERT_EQ(value, 0.0f);
         }
     }
+}
+
+// Rows of the context table stand in for contexts here: each gets a framebuffer of its own over the
+// one texture, made without clearing it; a remake in one row reaches the others on their next ensure;
+// a row handed to another context never shows the old context's framebuffer; release deletes every
+// framebuffer this context can see.
+TEST_F(RenderTargetTest, EachContextGetsItsOwnFramebufferOverTheOneTexture) {
+    using fx::gl::ContextKey;
+    using fx::gl::ContextScope;
+    const host::GlObjectCounts empty = host::countGlObjects();
+    GLuint first = 0;
+    {
+        const ContextScope scope(ContextKey{0, 1});
+        ASSERT_TRUE(target.ensure(4, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+        fill(target, 0.5f);
+        first = target.framebuffer();
+    }
+    const GLuint texture = target.texture().id();
+    GLuint second = 0;
+    {
+        const ContextScope scope(ContextKey{1, 2});
+        EXPECT_EQ(target.framebuffer(), 0u);
+        ASSERT_TRUE(target.ensure(4, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+        second = target.framebuffer();
+        EXPECT_NE(second, first);
+        EXPECT_EQ(target.texture().id(), texture);
+        EXPECT_EQ(texel(target, 2, 2), (std::array<float, 4>{0.5f, 0.5f, 0.5f, 0.5f}));
+        // Remade here: the first row's framebuffer still holds the old texture until its next ensure.
+        ASSERT_TRUE(target.ensure(6, 6, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+        fill(target, 0.25f);
+    }
+    {
+        const ContextScope scope(ContextKey{0, 1});
+        EXPECT_EQ(target.framebuffer(), first);
+        ASSERT_TRUE(target.ensure(6, 6, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+        EXPECT_EQ(target.framebuffer(), first);
+        EXPECT_EQ(texel(target, 5, 5), (std::array<float, 4>{0.25f, 0.25f, 0.25f, 0.25f}));
+    }
+    {
+        // The first row now belongs to a context that never saw its framebuffer.
+        const ContextScope scope(ContextKey{0, 3});
+        EXPECT_EQ(target.framebuffer(), 0u);
+        // No row at all: nothing can be made.
+        const ContextScope none(ContextKey{-1, 0});
+        EXPECT_FALSE(target.ensure(6, 6, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+    }
+    {
+        const ContextScope scope(ContextKey{1, 2});
+        target.release();
+    }
+    EXPECT_EQ(glIsFramebuffer(first), GL_FALSE);
+    EXPECT_EQ(glIsFramebuffer(second), GL_FALSE);
+    EXPECT_EQ(host::countGlObjects(), empty);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(RenderTargetTest, RefusedTargetEndsEmptyWithNothingAlive) {
