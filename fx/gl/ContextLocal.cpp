@@ -60,11 +60,12 @@ ContextKey ContextVertexArrays::enter() {
         if (lastUse[s] < lastUse[slot]) slot = s;
     }
     if (marker == 0) glGenBuffers(1, &marker);
+    GLuint made = 0;
+    glGenVertexArrays(1, &made);
+    if (marker == 0 || made == 0) return ContextKey{-1, 0};
     // The row's old vertex array belongs to another context: it cannot be deleted from here.
-    arrays[slot] = 0;
-    glGenVertexArrays(1, &arrays[slot]);
-    if (marker == 0 || arrays[slot] == 0) return ContextKey{-1, 0};
-    glBindVertexArray(arrays[slot]);
+    arrays[slot] = made;
+    glBindVertexArray(made);
     // Binding a new name makes the buffer object; it never needs storage.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, marker);
     ids[slot] = ++lastId;
