@@ -35,7 +35,8 @@ public:
         EGLConfig config = EGL_NO_CONFIG_KHR;
         EGLint count = 0;
         const EGLint byId[] = {EGL_CONFIG_ID, configId, EGL_NONE};
-        if (configId != 0 && (eglChooseConfig(first.display, byId, &config, 1, &count) != EGL_TRUE || count < 1)) {
+        if (configId != 0 &&
+            (eglChooseConfig(first.display, byId, &config, 1, &count) != EGL_TRUE || count < 1)) {
             return EglContext(EGL_NO_DISPLAY, EGL_NO_CONTEXT, false);
         }
         GLint major = 0, minor = 0;
@@ -48,7 +49,8 @@ public:
                                      EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                      EGL_NONE};
-        return EglContext(first.display, eglCreateContext(first.display, config, first.context, attributes), true);
+        return EglContext(first.display, eglCreateContext(first.display, config, first.context, attributes),
+                          true);
     }
 
     EglContext(EglContext&& other) noexcept
@@ -59,7 +61,9 @@ public:
     }
 
     bool made() const { return context != EGL_NO_CONTEXT; }
-    bool makeCurrent() const { return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE; }
+    bool makeCurrent() const {
+        return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE;
+    }
 
 private:
     EglContext(EGLDisplay d, EGLContext c, bool own) : display(d), context(c), owned(own) {}
@@ -74,7 +78,7 @@ using SharedContexts = RealPluginFrames;
 TEST_F(SharedContexts, EveryFrameInEveryContextIsTheEffectsPicture) {
     const struct {
         const char* name;
-        int others;         // contexts besides the test's own
+        int others;          // contexts besides the test's own
         bool leavesNothing;  // GL objects in the test's context back to where they were
     } cases[] = {
         {"as many contexts as an instance keeps containers for", gl::MaxContexts - 1, true},
@@ -136,10 +140,10 @@ TEST_F(SharedContexts, EveryFrameInEveryContextIsTheEffectsPicture) {
         others.clear();
         if (c.leavesNothing) {
             const host::GlObjectCounts after = host::countGlObjects();
-            EXPECT_TRUE(after == before) << "framebuffers " << before.framebuffers << " -> " << after.framebuffers
-                                         << ", vertex arrays " << before.vertexArrays << " -> "
-                                         << after.vertexArrays << ", textures " << before.textures << " -> "
-                                         << after.textures;
+            EXPECT_TRUE(after == before)
+                << "framebuffers " << before.framebuffers << " -> " << after.framebuffers
+                << ", vertex arrays " << before.vertexArrays << " -> " << after.vertexArrays << ", textures "
+                << before.textures << " -> " << after.textures;
         }
     }
 }
