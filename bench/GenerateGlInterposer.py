@@ -42,8 +42,10 @@ lines += ["#undef %s" % name for _, name in pointers]
 lines += ["", "namespace {", ""]
 lines += ["%s real_%s = nullptr;" % (pfn, name) for pfn, name in pointers]
 lines += ["", "}  // namespace", "", "extern \"C\" {", ""]
-# A frame reads the viewport and drains errors; with the driver stubbed out these still answer.
-always_forwarded = {"glGetIntegerv", "glGetError"}
+# A frame reads the viewport, drains errors and finds its vertex array of the current context (a
+# vertex array name is bound and its element buffer read); with the driver stubbed out these still
+# answer.
+always_forwarded = {"glGetIntegerv", "glGetError", "glIsVertexArray", "glBindVertexArray"}
 for index, (pfn, name) in enumerate(pointers):
     result, params = typedefs[pfn]
     args = ", ".join(argument_names(params))

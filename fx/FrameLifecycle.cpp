@@ -4,6 +4,7 @@
 #include <glad/gl.h>
 
 #include "AudioAnalysis.h"
+#include "FrameGlState.h"
 #include "FxPlugin.h"
 #include "FxPluginState.h"
 #include "GlErrors.h"
@@ -15,83 +16,6 @@ namespace fx {
 
 extern const char PassThroughBody[];
 
-namespace {
-
-// Units effects may sample from: the setup frees them of sampler objects, the reset of textures.
-constexpr GLuint EffectTextureUnits = 8;
-
-// Before anything is drawn: hosts hand over whatever their own drawing left, and every item here,
-// left as some host had it, was seen to clip, drop or change the passes' output.
-void setUpEffectState() {
-    // The passes cover their whole target; a host scissor box would clip the grid-sized heat targets
-    // and freeze the field.
-    glDisable(GL_SCISSOR_TEST);
-    // Full-screen triangles carry no depth and may face either way; stencil tests against a buffer
-    // the host filled would drop them, and with rasterizer discard nothing reaches any target.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_RASTERIZER_DISCARD);
-    glDisable(GL_CULL_FACE);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    // The passes write every channel as it is: the heat field keeps data in all four, and the output
-    // is premultiplied colour that the host composites itself.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDisable(GL_BLEND);
-    // The passes' values are written as computed, never re-encoded on the way into a target.
-    glDisable(GL_FRAMEBUFFER_SRGB);
-    // With a pixel-unpack buffer bound, allocating a target's storage would read from that buffer.
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    // A sampler object on a unit overrides the filtering and wrapping the textures were made with.
-    for (GLuint unit = 0; unit < EffectTextureUnits; ++unit) {
-        glBindSampler(unit, 0);
-    }
-}
-
-// Runs on every way out of a frame once the host state was captured, exceptions included. The host
-// gets its framebuffer and viewport back; everything else is set to the defaults hosts expect, not
-// to what the host had before (that would cost a query per item every frame).
-class HostStateReset {
-public:
-    HostStateReset(uint32_t hostFbo, const int32_t (&viewport)[4])
-        : fbo(hostFbo), rect{viewport[0], viewport[1], viewport[2], viewport[3]} {}
-    HostStateReset(const HostStateReset&) = delete;
-    HostStateReset& operator=(const HostStateReset&) = delete;
-
-    ~HostStateReset() {
-        // Hosts assert that no program, vertex array or vertex buffer is left bound.
-        glUseProgram(0);
-        glBindVertexArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        // Effects sample from several units; leave none bound and unit 0 active as hosts expect.
-        for (GLuint unit = EffectTextureUnits; unit-- > 0;) {
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D, 0);
-        }
-        // The output must end up in the host's framebuffer and it expects its own viewport back.
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(rect[0], rect[1], rect[2], rect[3]);
-        // Hosts composite the next layer with their own blending; hand it back off and neutral.
-        glDisable(GL_BLEND);
-        glBlendEquation(GL_FUNC_ADD);
-        glBlendFunc(GL_ONE, GL_ZERO);
-        // Any of these left on would clip or drop the host's next draw.
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        // Texture uploads change it for odd-width rows; hosts upload with the GL default.
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        // Errors of this frame are ours; the host must not find them on its next check.
-        gl::drainGlErrors();
-    }
-
-private:
-    uint32_t fbo;
-    int32_t rect[4];
-};
-
-}  // namespace
-
 FFResult FxPlugin::InitGL(const FFGLViewportStruct*) {
     // The entry loaded GL through the framework's hook before it got here; only the verdict is read.
     state->phase = gl::glLoaded() ? GlPhase::Unbuilt : GlPhase::NoGl;
@@ -101,13 +25,16 @@ FFResult FxPlugin::InitGL(const FFGLViewportStruct*) {
 
 FFResult FxPlugin::DeInitGL() {
     if (state->phase == GlPhase::NoGl) return FF_SUCCESS;
+    // Vertex arrays and framebuffers can be deleted only in the context that made them: this one's,
+    // if the instance drew here. Textures and programs are shared and go in any case.
+    const gl::ContextScope inContext(state->contexts.find());
     try {
         ReleaseGL();
     } catch (...) {
         // The effect's objects are lost either way; the framework's own must still go.
     }
     state->passProgram.release();
-    gl::releaseVertexArray(state->emptyVao);
+    state->contexts.release();
     gl::drainGlErrors();
     // GL stays loaded: a frame after this builds everything again.
     state->phase = GlPhase::Unbuilt;
@@ -136,9 +63,15 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* record) {
     gl::drainGlErrors();
     frame.hostFbo = record->HostFBO;
     glGetIntegerv(GL_VIEWPORT, frame.viewport);
-    const HostStateReset reset(frame.hostFbo, frame.viewport);
+    const HostExtras hostExtras = captureHostExtras();
+    const HostStateReset reset(frame.hostFbo, frame.viewport, hostExtras);
     if (frame.viewport[2] < 1 || frame.viewport[3] < 1) return FF_FAIL;
-    setUpEffectState();
+    setUpEffectState(hostExtras);
+    // The vertex arrays and framebuffers of another context do not exist in this one: the instance
+    // finds or makes its own here, and draws nothing where GL refuses them.
+    const gl::ContextKey context = state->contexts.enter();
+    if (context.slot < 0) return FF_FAIL;
+    const gl::ContextScope inContext(context);
 
     state->clock.advance(monotonicSeconds(), GetHostBpm(), GetHostBarPhase(), frame);
 
@@ -164,7 +97,6 @@ void FxPlugin::runFirstFrameBuild(const FrameContext& frame) {
     state->phase = GlPhase::BuildFailed;
     bool ready = false;
     try {
-        gl::ensureVertexArray(state->emptyVao);
         gl::GlProgram& pass = state->passProgram;
         const bool passBuilt = gl::buildProgram(pass, PassThroughBody);
         if (passBuilt) {
@@ -174,7 +106,7 @@ void FxPlugin::runFirstFrameBuild(const FrameContext& frame) {
             pass.uniform("uMaxUV");
             pass.uniform("uOp");
         }
-        ready = passBuilt && state->emptyVao != 0 && BuildGL();
+        ready = passBuilt && BuildGL();
     } catch (...) {
         ready = false;
     }
@@ -210,7 +142,7 @@ void FxPlugin::bindHostTarget(const FrameContext& frame) {
 }
 
 void FxPlugin::drawFullscreen() const {
-    gl::drawFullscreenTriangle(state->emptyVao);
+    gl::drawFullscreenTriangle(state->contexts.vertexArray(gl::currentContext()));
 }
 
 void FxPlugin::DrawTexture(const FrameContext& frame, float opacity) {

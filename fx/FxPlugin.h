@@ -47,8 +47,9 @@ public:
     virtual RenderResult Render(FrameContext& frame) = 0;
 
 protected:
-    // Current value of a table row in the row's own unit; 0 for a row outside the table. The host may
-    // change it between two calls, so read each row once per frame.
+    // Current value of a table row in the row's own unit; 0 for a row outside the table; an Option row
+    // answers at most its last label's index. The host may change it between two calls, so read each
+    // row once per frame.
     float param(int32_t row) const;
     // Colour of a Color row as red, green, blue, alpha; all 0 for a row outside the table.
     std::array<float, 4> color(int32_t row) const;

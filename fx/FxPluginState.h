@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ContextLocal.h"
 #include "FrameClock.h"
 #include "FxPlugin.h"
 #include "GlProgram.h"
@@ -34,17 +35,20 @@ struct FxPlugin::State {
     std::vector<HostParamRef> hostMap;
     // Set by the host, possibly from another thread, while Render reads them.
     std::vector<RelaxedFloat> values;
+    // The highest value an effect reads from each row: an Option row's last index (stored values
+    // are unbounded, and an effect turning 3e38 into an integer would overflow), infinity otherwise.
+    std::vector<float> readCeilings;
     std::vector<RelaxedFloat> colors;
     std::vector<std::string> texts;
     std::unique_ptr<std::atomic<int32_t>[]> eventCounts;
     std::vector<int32_t> eventSeen;
     mutable std::mutex textLock;
-    char displayText[32] = {};
     int32_t audioParam = -1;
 
     // Frame lifecycle.
     GlPhase phase = GlPhase::NoGl;
-    uint32_t emptyVao = 0;
+    // The vertex array of every fullscreen draw, one per context the instance draws in.
+    gl::ContextVertexArrays contexts;
     gl::GlProgram passProgram;
     FrameClock clock;
 

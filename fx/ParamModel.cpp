@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "FxPlugin.h"
@@ -18,6 +19,11 @@ constexpr size_t maxTextBytes = 4096;
 constexpr float hsvEpsilon = 0.000001f;
 
 char emptyText[1] = {'\0'};
+
+// Display texts are asked from whatever threads a host likes (its user interface, its automation):
+// each thread formats into its own buffer, so a caller's text stays as it got it until its own next
+// display call, whichever instance that asks.
+thread_local char displayText[32];
 
 const char* orEmpty(const char* text) {
     return text != nullptr ? text : "";
@@ -92,6 +98,7 @@ void noteHostUsesRanges() {
 FxPlugin::State::State(const PluginConfig& pluginConfig) : config(pluginConfig) {
     const size_t rows = config.paramCount > 0 ? size_t(config.paramCount) : 0;
     values.assign(rows, 0.0f);
+    readCeilings.assign(rows, std::numeric_limits<float>::infinity());
     colors.assign(rows * 4, 0.0f);
     texts.assign(rows, std::string());
     eventCounts.reset(new std::atomic<int32_t>[rows]);
@@ -137,6 +144,7 @@ void FxPlugin::declareParameters() {
             case ParamKind::Option: {
                 const std::vector<std::string> labels = splitLabels(d.options);
                 state->values[r] = d.defaultValue;
+                state->readCeilings[r] = float(labels.size() - 1);
                 SetOptionParamInfo(e, d.name, FFUInt32(labels.size()), d.defaultValue);
                 for (size_t k = 0; k < labels.size(); ++k) {
                     SetParamElementInfo(e, FFUInt32(k), labels[k].c_str(), float(k));
@@ -265,8 +273,8 @@ float FxPlugin::GetFloatParameter(FFUInt32 index) {
 
 char* FxPlugin::GetParameterDisplay(FFUInt32 index) {
     if (index >= state->hostMap.size() || state->hostMap[index].row < 0) {
-        state->displayText[0] = '\0';
-        return state->displayText;
+        displayText[0] = '\0';
+        return displayText;
     }
     const HostParamRef ref = state->hostMap[index];
     const ParamKind kind = state->config.params[ref.row].kind;
@@ -276,20 +284,20 @@ char* FxPlugin::GetParameterDisplay(FFUInt32 index) {
         case ParamKind::File:
             return GetTextParameter(index);
         case ParamKind::Color:
-            std::snprintf(state->displayText, sizeof state->displayText, "%.2f",
+            std::snprintf(displayText, sizeof displayText, "%.2f",
                           double(state->colors[4 * size_t(ref.row) + size_t(ref.part)]));
             break;
         case ParamKind::Integer:
         case ParamKind::Toggle:
         case ParamKind::Option:
         case ParamKind::Event:
-            std::snprintf(state->displayText, sizeof state->displayText, "%d", int(roundedForDisplay(v)));
+            std::snprintf(displayText, sizeof displayText, "%d", int(roundedForDisplay(v)));
             break;
         default:
-            std::snprintf(state->displayText, sizeof state->displayText, "%.2f", double(v));
+            std::snprintf(displayText, sizeof displayText, "%.2f", double(v));
             break;
     }
-    return state->displayText;
+    return displayText;
 }
 
 FFResult FxPlugin::SetTextParameter(FFUInt32 index, const char* value) {
@@ -316,7 +324,9 @@ char* FxPlugin::GetTextParameter(FFUInt32 index) {
 }
 
 float FxPlugin::param(int32_t row) const {
-    return state->hasRow(row) ? float(state->values[size_t(row)]) : 0.0f;
+    // Hosts may store any option index; effects get one of their labels, the last for anything past it.
+    return state->hasRow(row) ? std::min(float(state->values[size_t(row)]), state->readCeilings[size_t(row)])
+                              : 0.0f;
 }
 
 void FxPlugin::publish(int32_t row, float value) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the thread tests (parameters set from a second thread while frames render; instances and
-# plugin-level queries from several host threads at once) and the plugins they load with
+# Builds the thread tests (parameters set from a second thread while frames render; instances,
+# plugin-level queries and display texts from several host threads at once) and the plugins they load with
 # ThreadSanitizer, and runs them. Reports in Mesa's own libraries are suppressed
 # (tests/reliability/tsan.supp); anything in our code fails the run.
 set -euo pipefail

@@ -40,6 +40,30 @@ void adjustForStorage(uint32_t internalFormat, uint32_t& format, uint32_t& type)
     }
 }
 
+// Some drivers, Mesa among them, share framebuffers across a share group after all, so one made for
+// another context may be visible here. Under the same name this context may also have one of its own,
+// the host's included: the name is ours only if the framebuffer holds our texture. Every binding is
+// put back.
+bool holdsTexture(GLuint framebuffer, GLuint texture) {
+    if (texture == 0 || glIsFramebuffer(framebuffer) == GL_FALSE) return false;
+    GLint draw = 0;
+    GLint read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GLint type = GL_NONE;
+    GLint name = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type == GL_TEXTURE) {
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    return type == GL_TEXTURE && static_cast<GLuint>(name) == texture;
+}
+
 }  // namespace
 
 GlTexture::GlTexture(GlTexture&& other) noexcept
@@ -80,13 +104,20 @@ bool GlTexture::create(int32_t newWidth, int32_t newHeight, uint32_t newInternal
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
     // Single level: a texture without mipmaps is then complete for sampling.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (pixels == nullptr) {
         adjustForStorage(newInternalFormat, format, type);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(newInternalFormat), newWidth, newHeight, 0, format,
+                     type, nullptr);
+    } else {
+        // Our pixels come in tightly packed rows. The alignment is the host's own setting and goes
+        // back as it was: a host uploading odd-width rows with it reads past its buffers under another.
+        GLint hostAlignment = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &hostAlignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(newInternalFormat), newWidth, newHeight, 0, format,
+                     type, pixels);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, hostAlignment);
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(newInternalFormat), newWidth, newHeight, 0, format,
-                 type, pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &texture);
@@ -110,40 +141,78 @@ void GlTexture::release() {
 }
 
 RenderTarget::RenderTarget(RenderTarget&& other) noexcept
-    : colour(std::move(other.colour)), fbo(std::exchange(other.fbo, 0)) {}
+    : colour(std::move(other.colour)), generation(std::exchange(other.generation, 0)) {
+    for (int slot = 0; slot < MaxContexts; ++slot) {
+        framebuffers[slot] = std::exchange(other.framebuffers[slot], ContextFramebuffer{});
+    }
+}
 
 RenderTarget& RenderTarget::operator=(RenderTarget&& other) noexcept {
-    assert(fbo == 0 && "a framebuffer still held would leak: release() it first");
+    assert(empty() && "a target still held would leak: release() it first");
     colour = std::move(other.colour);
-    fbo = std::exchange(other.fbo, 0);
+    generation = std::exchange(other.generation, 0);
+    for (int slot = 0; slot < MaxContexts; ++slot) {
+        framebuffers[slot] = std::exchange(other.framebuffers[slot], ContextFramebuffer{});
+    }
     return *this;
 }
 
 RenderTarget::~RenderTarget() {
-    assert(fbo == 0 && "framebuffer not released while its context was current");
+    for ([[maybe_unused]] const ContextFramebuffer& row : framebuffers) {
+        assert(row.name == 0 && "framebuffer not released while its context was current");
+    }
+}
+
+uint32_t RenderTarget::framebuffer() const {
+    const ContextKey key = currentContext();
+    if (key.slot < 0) return 0;
+    const ContextFramebuffer& row = framebuffers[key.slot];
+    return row.context == key.id ? row.name : 0;
+}
+
+RenderTarget::ContextFramebuffer* RenderTarget::here() {
+    const ContextKey key = currentContext();
+    if (key.slot < 0) return nullptr;
+    ContextFramebuffer& row = framebuffers[key.slot];
+    if (row.context != key.id) row = ContextFramebuffer{key.id, 0, 0};
+    return &row;
+}
+
+bool RenderTarget::attach(ContextFramebuffer& row) {
+    if (row.name == 0) glGenFramebuffers(1, &row.name);
+    if (row.name == 0) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, row.name);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour.id(), 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &row.name);
+        row.name = 0;
+        return false;
+    }
+    row.texture = generation;
+    return true;
 }
 
 bool RenderTarget::ensure(int32_t newWidth, int32_t newHeight, uint32_t newInternalFormat, uint32_t filter,
                           uint32_t wrap) {
+    ContextFramebuffer* row = here();
+    if (row == nullptr) return false;
     // Called every frame: an unchanged target costs five comparisons and no GL call. Filter and wrap
     // are deliberately not compared; changing them alone keeps the target and its contents.
-    if (fbo != 0 && !colour.empty() && colour.width() == newWidth && colour.height() == newHeight &&
-        colour.internalFormat() == newInternalFormat) {
-        return true;
-    }
-    release();
+    const bool sameTexture = !colour.empty() && colour.width() == newWidth && colour.height() == newHeight &&
+                             colour.internalFormat() == newInternalFormat;
+    if (sameTexture && row->name != 0 && row->texture == generation) return true;
+    // First use in this context, or its framebuffer still holds a texture since replaced elsewhere:
+    // the texture itself is shared and keeps its contents.
+    if (sameTexture) return attach(*row);
+
+    // Framebuffers of other contexts stay: they take the new texture when next used there.
+    dropHere(*row);
     if (!colour.create(newWidth, newHeight, newInternalFormat, filter, wrap, nullptr, GL_RGBA,
                        GL_UNSIGNED_BYTE)) {
         return false;
     }
-    glGenFramebuffers(1, &fbo);
-    if (fbo == 0) {
-        colour.release();
-        return false;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour.id(), 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    ++generation;
+    if (!attach(*row)) {
         release();
         return false;
     }
@@ -155,11 +224,22 @@ bool RenderTarget::ensure(int32_t newWidth, int32_t newHeight, uint32_t newInter
     return true;
 }
 
+void RenderTarget::dropHere(ContextFramebuffer& row) {
+    if (row.name != 0) glDeleteFramebuffers(1, &row.name);
+    row.name = 0;
+    colour.release();
+}
+
 void RenderTarget::release() {
-    if (fbo != 0) {
-        glDeleteFramebuffers(1, &fbo);
+    const ContextKey key = currentContext();
+    for (int slot = 0; slot < MaxContexts; ++slot) {
+        ContextFramebuffer& row = framebuffers[slot];
+        const bool madeHere = slot == key.slot && row.context == key.id;
+        if (row.name != 0 && (madeHere || holdsTexture(row.name, colour.id()))) {
+            glDeleteFramebuffers(1, &row.name);
+        }
+        row = ContextFramebuffer{};
     }
-    fbo = 0;
     colour.release();
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "ContextLocal.h"
+
 namespace fx::gl {
 
 // A texture name someone else owns (the host's input, or a texture of one of our wrappers): it can be
@@ -50,7 +52,9 @@ private:
     uint32_t texFormat = 0;
 };
 
-// A texture with a framebuffer that renders into it.
+// A texture with a framebuffer that renders into it. The texture is shared by every context of the
+// host's share group; the framebuffer is a container, made in each context the target is used in
+// (the one of currentContext()).
 class RenderTarget {
 public:
     RenderTarget() = default;
@@ -60,21 +64,40 @@ public:
     RenderTarget& operator=(RenderTarget&& other) noexcept;
     ~RenderTarget();
 
-    // True when the target exists with this size and internal format on return. Makes no GL call when
-    // it already does; otherwise remakes it cleared to transparent black, leaving its framebuffer
-    // bound and the viewport at its size.
+    // True when the target exists with this size and internal format on return, with a framebuffer in
+    // the current context. Makes no GL call when it already does. A target that exists but has no
+    // framebuffer here yet gets one, contents kept; otherwise it is remade cleared to transparent
+    // black. Leaves its framebuffer bound and, when remade, the viewport at its size.
     bool ensure(int32_t width, int32_t height, uint32_t internalFormat, uint32_t filter, uint32_t wrap);
+    // Deletes the texture and the framebuffers the current context can see. A framebuffer that only
+    // its own context can see can be deleted only there; it goes with its context.
     void release();
 
-    bool empty() const { return fbo == 0; }
-    uint32_t framebuffer() const { return fbo; }
+    bool empty() const { return colour.empty(); }
+    // The framebuffer of the current context; 0 until ensure() made it there.
+    uint32_t framebuffer() const;
     const GlTexture& texture() const { return colour; }
     int32_t width() const { return colour.width(); }
     int32_t height() const { return colour.height(); }
 
 private:
+    struct ContextFramebuffer {
+        uint32_t context = 0;  // ContextKey id of the context that made it
+        uint32_t name = 0;
+        uint32_t texture = 0;  // generation of the texture it holds
+    };
+
+    // This context's row, emptied first when the row was handed to another context.
+    ContextFramebuffer* here();
+    // Makes or updates this context's framebuffer to hold the current texture; false when refused.
+    bool attach(ContextFramebuffer& framebuffer);
+    // Deletes this context's framebuffer and the texture.
+    void dropHere(ContextFramebuffer& framebuffer);
+
     GlTexture colour;
-    uint32_t fbo = 0;
+    // Counts the textures made, so that a framebuffer of another context sees it holds an old one.
+    uint32_t generation = 0;
+    ContextFramebuffer framebuffers[MaxContexts];
 };
 
 // Makes unit GL_TEXTURE0 + unit active and binds texture to its 2D target.

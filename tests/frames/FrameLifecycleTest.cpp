@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EmberplateFrames.h"
 #include "FrameProbeLayout.h"
 #include "FramesFixture.h"
 
@@ -324,52 +325,6 @@ TEST_F(GeneratorFrames, RendersWithoutInputAndPassesThroughTransparentBlack) {
     }
 }
 
-class RealPluginFrames : public FramesTest {
-protected:
-    void SetUp() override {
-        FramesTest::SetUp();
-        if (HasFatalFailure()) return;
-        load(EMBERPLATE_PATH);
-    }
-
-    FFUInt32 parameterIndex(const std::string& name) const {
-        for (FFUInt32 index = 0; index < library.numParameters(); ++index) {
-            const char* found = library.parameterName(index);
-            if (found != nullptr && name == found) return index;
-        }
-        ADD_FAILURE() << "no parameter " << name;
-        return 0;
-    }
-
-    // Three 32x32 frames of a fresh instance, each drawn after hostState() changed the GL state the
-    // host hands over (on the host's framebuffer, bound). Every frame starts the heat field over from
-    // the picture (a Reset before each), so frames do not depend on the wall-clock time between them
-    // and two runs must agree pixel for pixel.
-    std::vector<std::vector<uint8_t>> framesAfter(const std::function<void(GLuint hostFbo)>& hostState) {
-        ffglhost::HostInstance* instance = instantiate(32, 32);
-        EXPECT_NE(instance, nullptr);
-        if (instance == nullptr) return {};
-        const FFUInt32 reset = parameterIndex("Reset");
-        const ffglhost::InputTexture& input = patternInput(32, 32);
-        const ffglhost::HostFramebuffer& target = framebuffer(32, 32, green);
-        FFGLTextureStruct texture{32, 32, 32, 32, input.texture};
-        FFGLTextureStruct* textures[1] = {&texture};
-        ProcessOpenGLStruct record{1, textures, target.framebuffer};
-        std::vector<std::vector<uint8_t>> frames;
-        for (int frame = 0; frame < 3; ++frame) {
-            EXPECT_EQ(instance->setFloat(reset, 0.0f), FF_SUCCESS);
-            EXPECT_EQ(instance->setFloat(reset, 1.0f), FF_SUCCESS);
-            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-            glViewport(0, 0, 32, 32);
-            hostState(target.framebuffer);
-            EXPECT_EQ(instance->processRecord(&record), FF_SUCCESS) << "frame " << frame;
-            frames.push_back(pixels(target));
-        }
-        EXPECT_EQ(instance->stateProblem(), "");
-        return frames;
-    }
-};
-
 TEST_F(RealPluginFrames, NeedsAnInputAndLeavesThePromisedState) {
     ffglhost::HostInstance* instance = instantiate(32, 32);
     ASSERT_NE(instance, nullptr);
@@ -397,32 +352,13 @@ TEST_F(RealPluginFrames, HostileHostStateLeavesThePictureAlone) {
     const std::vector<std::vector<uint8_t>> expected = framesAfter([](GLuint) {});
     ASSERT_EQ(expected.size(), 3u);
 
-    GLuint samplers[2] = {};
-    glGenSamplers(2, samplers);
-    glSamplerParameteri(samplers[0], GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glSamplerParameteri(samplers[0], GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glSamplerParameteri(samplers[0], GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glSamplerParameteri(samplers[0], GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glSamplerParameteri(samplers[1], GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    GLuint unpackBuffer = 0;
-    glGenBuffers(1, &unpackBuffer);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, unpackBuffer);
-    glBufferData(GL_PIXEL_UNPACK_BUFFER, 16, nullptr, GL_STATIC_DRAW);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    GLuint depthStencil = 0;
-    glGenRenderbuffers(1, &depthStencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 32, 32);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    HostileObjects host;
+    host.create();
     // The host's framebuffer with a depth and stencil buffer of its own, cleared so that no fragment
     // passes the host's tests.
-    auto attachDepthStencil = [depthStencil](GLuint hostFbo) {
+    auto attachDepthStencil = [&host](GLuint hostFbo) {
         glBindFramebuffer(GL_FRAMEBUFFER, hostFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
-        glClearDepth(0.0);
-        glClearStencil(0);
-        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glClearDepth(1.0);
+        host.attachDepthStencil();
     };
 
     const struct {
@@ -461,16 +397,17 @@ TEST_F(RealPluginFrames, HostileHostStateLeavesThePictureAlone) {
          }},
         {"nearest, repeating sampler on units 0 and 1",
          [&](GLuint) {
-             glBindSampler(0, samplers[0]);
-             glBindSampler(1, samplers[0]);
+             glBindSampler(0, host.samplers[0]);
+             glBindSampler(1, host.samplers[0]);
          }},
         {"mipmap sampler on units 0 and 1",
          [&](GLuint) {
-             glBindSampler(0, samplers[1]);
-             glBindSampler(1, samplers[1]);
+             glBindSampler(0, host.samplers[1]);
+             glBindSampler(1, host.samplers[1]);
          }},
         // Allocating the heat targets would read from this buffer, which is too small for them.
-        {"pixel-unpack buffer bound", [&](GLuint) { glBindBuffer(GL_PIXEL_UNPACK_BUFFER, unpackBuffer); }},
+        {"pixel-unpack buffer bound",
+         [&](GLuint) { glBindBuffer(GL_PIXEL_UNPACK_BUFFER, host.unpackBuffer); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -495,9 +432,7 @@ TEST_F(RealPluginFrames, HostileHostStateLeavesThePictureAlone) {
         glBindSampler(1, 0);
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     }
-    glDeleteSamplers(2, samplers);
-    glDeleteBuffers(1, &unpackBuffer);
-    glDeleteRenderbuffers(1, &depthStencil);
+    host.release();
 }
 
 }  // namespace

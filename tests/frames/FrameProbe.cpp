@@ -3,8 +3,8 @@
 // Settings (option parameters, so their values travel unscaled whatever the host's range mode):
 //   "Mode"            0 draws the input at half opacity, 1 BuildGL answers false, 2 BuildGL throws,
 //                     3 draws like 0 but ReleaseGL throws.
-//   "Throw On Frame"  0 never; k makes Render throw on the instance's k-th frame (frameIndex k - 1),
-//                     after it has drawn into a corner and scrambled the GL state.
+//   "Throw On Frame"  0 never; k (up to 8) makes Render throw on the instance's k-th frame
+//                     (frameIndex k - 1), after it has drawn into a corner and scrambled the GL state.
 // Observations, written by the hooks and read back by the host:
 //   "Builds", "Releases", "Renders" (integer: display text), "Frame Index" (integer: display text),
 //   "Max U", "Max V", "Audio Low" (0..1 floats: get parameter), "Restart" (toggle).
@@ -33,7 +33,7 @@ constexpr fx::ParamKind toggleKind = fx::ParamKind::Toggle;
 
 const fx::ParamDesc rows[RowCount] = {
     {"Mode", optionKind, 0.0f, 0.0f, 0.0f, nullptr, "Draw|Build Fails|Build Throws|Release Throws", 0},
-    {"Throw On Frame", optionKind, 0.0f, 0.0f, 0.0f, nullptr, "Never", 0},
+    {"Throw On Frame", optionKind, 0.0f, 0.0f, 0.0f, nullptr, "Never|1|2|3|4|5|6|7|8", 0},
     {"Builds", integerKind, 0.0f, 0.0f, 1e6f, nullptr, nullptr, 0},
     {"Releases", integerKind, 0.0f, 0.0f, 1e6f, nullptr, nullptr, 0},
     {"Renders", integerKind, 0.0f, 0.0f, 1e9f, nullptr, nullptr, 0},
@@ -124,7 +124,6 @@ private:
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
         glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glViewport(1, 1, 2, 2);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }

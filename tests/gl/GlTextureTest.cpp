@@ -1,12 +1,15 @@
 // GlTexture and RenderTarget on a real context: the remake rules of ensure, cleared contents, the
 // storage format adjustment, and failures that leave the object empty and nothing alive.
+#include <ContextLocal.h>
 #include <GlCallCounter.h>
 #include <GlTest.h>
 #include <GlTexture.h>
 #include <HostGl.h>
 #include <glad/gl.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -135,6 +138,60 @@ TEST_F(RenderTargetTest, ChangedSizeOrFormatRemakesClearedAndFreesTheOldObjects)
             ASSERT_EQ(value, 0.0f);
         }
     }
+}
+
+// Rows of the context table stand in for contexts here: each gets a framebuffer of its own over the
+// one texture, made without clearing it; a remake in one row reaches the others on their next ensure;
+// a row handed to another context never shows the old context's framebuffer; release deletes every
+// framebuffer this context can see.
+TEST_F(RenderTargetTest, EachContextGetsItsOwnFramebufferOverTheOneTexture) {
+    using fx::gl::ContextKey;
+    using fx::gl::ContextScope;
+    const ffglhost::GlObjectCounts empty = ffglhost::countGlObjects();
+    GLuint first = 0;
+    {
+        const ContextScope scope(ContextKey{0, 1});
+        ASSERT_TRUE(target.ensure(4, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+        fill(target, 0.5f);
+        first = target.framebuffer();
+    }
+    const GLuint texture = target.texture().id();
+    GLuint second = 0;
+    {
+        const ContextScope scope(ContextKey{1, 2});
+        EXPECT_EQ(target.framebuffer(), 0u);
+        ASSERT_TRUE(target.ensure(4, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+        second = target.framebuffer();
+        EXPECT_NE(second, first);
+        EXPECT_EQ(target.texture().id(), texture);
+        EXPECT_EQ(texel(target, 2, 2), (std::array<float, 4>{0.5f, 0.5f, 0.5f, 0.5f}));
+        // Remade here: the first row's framebuffer still holds the old texture until its next ensure.
+        ASSERT_TRUE(target.ensure(6, 6, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+        fill(target, 0.25f);
+    }
+    {
+        const ContextScope scope(ContextKey{0, 1});
+        EXPECT_EQ(target.framebuffer(), first);
+        ASSERT_TRUE(target.ensure(6, 6, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+        EXPECT_EQ(target.framebuffer(), first);
+        EXPECT_EQ(texel(target, 5, 5), (std::array<float, 4>{0.25f, 0.25f, 0.25f, 0.25f}));
+    }
+    {
+        // The first row now belongs to a context that never saw its framebuffer.
+        const ContextScope scope(ContextKey{0, 3});
+        EXPECT_EQ(target.framebuffer(), 0u);
+        // No row at all: nothing can be made.
+        const ContextScope none(ContextKey{-1, 0});
+        EXPECT_FALSE(target.ensure(6, 6, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+    }
+    {
+        const ContextScope scope(ContextKey{1, 2});
+        target.release();
+    }
+    EXPECT_EQ(glIsFramebuffer(first), GL_FALSE);
+    EXPECT_EQ(glIsFramebuffer(second), GL_FALSE);
+    EXPECT_EQ(ffglhost::countGlObjects(), empty);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(RenderTargetTest, RefusedTargetEndsEmptyWithNothingAlive) {
@@ -304,6 +361,29 @@ TEST_F(GlTextureTest, CreateReplacesTheOldTextureAndFailureLeavesNothing) {
     EXPECT_TRUE(texture.empty());
     EXPECT_EQ(texture.internalFormat(), 0u);
     EXPECT_EQ(ffglhost::countGlObjects().textures, 0);
+}
+
+// Our pixels are tightly packed rows whatever alignment the caller keeps, and the caller keeps it.
+TEST_F(GlTextureTest, PixelsAreReadAsTightRowsAndTheCallersAlignmentStays) {
+    const uint8_t rows[3 * 2 * 3] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    for (const GLint alignment : {1, 8}) {
+        SCOPED_TRACE(alignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        GlTexture texture;
+        ASSERT_TRUE(texture.create(3, 2, GL_RGB8, GL_NEAREST, GL_REPEAT, rows, GL_RGB, GL_UNSIGNED_BYTE));
+        GLint kept = 0;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &kept);
+        EXPECT_EQ(kept, alignment);
+        uint8_t back[sizeof rows] = {};
+        glBindTexture(GL_TEXTURE_2D, texture.id());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, back);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_TRUE(std::equal(std::begin(rows), std::end(rows), std::begin(back)));
+        texture.release();
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
 TEST_F(GlTextureTest, BindTextureUnitLeavesTheUnitActive) {

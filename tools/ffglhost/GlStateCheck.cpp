@@ -2,7 +2,9 @@
 
 #include <glad/gl.h>
 
+#include <iterator>
 #include <sstream>
+#include <tuple>
 
 #include "HostGl.h"
 
@@ -151,12 +153,37 @@ void checkTextureUnits(Report& report) {
     glActiveTexture(static_cast<GLenum>(active));
 }
 
+// State a plugin must leave as the host had it; the framework neither promises nor needs to set it.
+struct LeftAlone {
+    const char* name;
+    GLenum what;
+    bool isEnum;
+};
+constexpr LeftAlone LeftAloneItems[] = {
+    {"GL_UNPACK_ALIGNMENT", GL_UNPACK_ALIGNMENT, false},
+    {"GL_UNIFORM_BUFFER binding", GL_UNIFORM_BUFFER_BINDING, false},
+    {"GL_PIXEL_PACK_BUFFER binding", GL_PIXEL_PACK_BUFFER_BINDING, false},
+    {"GL_PIXEL_UNPACK_BUFFER binding", GL_PIXEL_UNPACK_BUFFER_BINDING, false},
+    {"GL_DRAW_INDIRECT_BUFFER binding", GL_DRAW_INDIRECT_BUFFER_BINDING, false},
+    {"GL_TRANSFORM_FEEDBACK_BUFFER binding", GL_TRANSFORM_FEEDBACK_BUFFER_BINDING, false},
+    {"GL_POLYGON_MODE", GL_POLYGON_MODE, true},
+    {"GL_FRONT_FACE", GL_FRONT_FACE, true},
+    {"GL_DEPTH_FUNC", GL_DEPTH_FUNC, true},
+    {"GL_DEPTH_WRITEMASK", GL_DEPTH_WRITEMASK, false},
+    {"GL_STENCIL_TEST", GL_STENCIL_TEST, false},
+};
+static_assert(std::size(LeftAloneItems) == std::tuple_size<decltype(HostGlState::leftAlone)>::value,
+              "one captured value per item");
+
 }  // namespace
 
 HostGlState captureHostGlState() {
     HostGlState state;
     state.framebuffer = static_cast<uint32_t>(integer(GL_DRAW_FRAMEBUFFER_BINDING));
     glGetIntegerv(GL_VIEWPORT, state.viewport.data());
+    for (size_t i = 0; i < std::size(LeftAloneItems); ++i) {
+        state.leftAlone[i] = integer(LeftAloneItems[i].what);
+    }
     return state;
 }
 
@@ -206,22 +233,17 @@ std::vector<std::string> checkGlStateAfterCall(const HostGlState& host) {
             report.add(std::string("colour mask: ") + Channels[c] + " writes disabled");
         }
     }
-    report.integerIs("GL_UNPACK_ALIGNMENT", GL_UNPACK_ALIGNMENT, 4);
 
-    // Left as the host handed them over: the framework does not reset these, the plugin must not touch them.
+    // Part of the vertex array state, so it follows the vertex array binding the framework resets.
     report.integerIs("GL_ELEMENT_ARRAY_BUFFER binding", GL_ELEMENT_ARRAY_BUFFER_BINDING, 0);
-    report.integerIs("GL_UNIFORM_BUFFER binding", GL_UNIFORM_BUFFER_BINDING, 0);
-    report.integerIs("GL_PIXEL_PACK_BUFFER binding", GL_PIXEL_PACK_BUFFER_BINDING, 0);
-    report.integerIs("GL_PIXEL_UNPACK_BUFFER binding", GL_PIXEL_UNPACK_BUFFER_BINDING, 0);
-    report.integerIs("GL_DRAW_INDIRECT_BUFFER binding", GL_DRAW_INDIRECT_BUFFER_BINDING, 0);
-    report.integerIs("GL_TRANSFORM_FEEDBACK_BUFFER binding", GL_TRANSFORM_FEEDBACK_BUFFER_BINDING, 0);
-    report.enumIs("GL_POLYGON_MODE", GL_POLYGON_MODE, GL_FILL);
-    report.enumIs("GL_FRONT_FACE", GL_FRONT_FACE, GL_CCW);
-    report.enumIs("GL_DEPTH_FUNC", GL_DEPTH_FUNC, GL_LESS);
-    GLboolean depthMask = GL_FALSE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-    if (depthMask != GL_TRUE) {
-        report.add("depth writes disabled, expected enabled");
+    // Left as the host handed them over: the framework does not reset these, the plugin must not touch them.
+    for (size_t i = 0; i < std::size(LeftAloneItems); ++i) {
+        const LeftAlone& item = LeftAloneItems[i];
+        if (item.isEnum) {
+            report.enumIs(item.name, item.what, host.leftAlone[i]);
+        } else {
+            report.integerIs(item.name, item.what, host.leftAlone[i]);
+        }
     }
     return report.lines;
 }

@@ -1,7 +1,8 @@
 // Checks the GL state a plugin leaves behind after a host call: the host's framebuffer and viewport
 // given back, and the fixed list of defaults the framework promises to set (program, vertex array,
-// buffers, texture units, blending, tests, colour mask, unpack alignment, no pending error), plus the
-// items of the host contract that a plugin must simply leave alone.
+// buffers, texture units, blending, tests, colour mask, no pending error), plus the items of the host
+// contract that a plugin must leave as the host had them (unpack alignment, other buffer bindings,
+// polygon mode, front face, depth function and writes).
 #pragma once
 
 #include <array>
@@ -14,9 +15,12 @@ namespace ffglhost {
 struct HostGlState {
     uint32_t framebuffer = 0;
     std::array<int32_t, 4> viewport{};
+    // The items the plugin must leave as the host had them, in the order of the check's list.
+    std::array<int32_t, 11> leftAlone{};
 };
 
-// The framebuffer bound for drawing and the viewport, as the host sets them up before a call.
+// The framebuffer bound for drawing, the viewport and the items a plugin must leave alone, as the
+// host sets them up before a call.
 HostGlState captureHostGlState();
 
 // Every mismatch as one readable line, e.g. "GL_BLEND is enabled, expected disabled"; empty when all

@@ -1,0 +1,152 @@
+// One instance drawn in turn in several contexts of one share group, as a host that renders its
+// preview and its output on different contexts does. Textures and programs are shared between them,
+// vertex arrays and framebuffers are not: every frame must still be the effect's picture, in every
+// context, never a success with nothing drawn.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <glad/gl.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ContextLocal.h"
+#include "EmberplateFrames.h"
+
+namespace frames {
+namespace {
+
+namespace gl = fx::gl;
+
+// An EGL context on the display of the one current when it is made: that context itself, or a new one
+// in its share group with the same configuration and version, surfaceless like the test's own.
+class EglContext {
+public:
+    static EglContext current() { return EglContext(eglGetCurrentDisplay(), eglGetCurrentContext(), false); }
+
+    static EglContext sharingCurrent() {
+        const EglContext first = current();
+        if (first.display == EGL_NO_DISPLAY || first.context == EGL_NO_CONTEXT ||
+            eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
+            return EglContext(EGL_NO_DISPLAY, EGL_NO_CONTEXT, false);
+        }
+        EGLint configId = 0;
+        eglQueryContext(first.display, first.context, EGL_CONFIG_ID, &configId);
+        EGLConfig config = EGL_NO_CONFIG_KHR;
+        EGLint count = 0;
+        const EGLint byId[] = {EGL_CONFIG_ID, configId, EGL_NONE};
+        if (configId != 0 &&
+            (eglChooseConfig(first.display, byId, &config, 1, &count) != EGL_TRUE || count < 1)) {
+            return EglContext(EGL_NO_DISPLAY, EGL_NO_CONTEXT, false);
+        }
+        GLint major = 0, minor = 0;
+        glGetIntegerv(GL_MAJOR_VERSION, &major);
+        glGetIntegerv(GL_MINOR_VERSION, &minor);
+        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                     major,
+                                     EGL_CONTEXT_MINOR_VERSION,
+                                     minor,
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                     EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                     EGL_NONE};
+        return EglContext(first.display, eglCreateContext(first.display, config, first.context, attributes),
+                          true);
+    }
+
+    EglContext(EglContext&& other) noexcept
+        : display(other.display), context(std::exchange(other.context, EGL_NO_CONTEXT)), owned(other.owned) {}
+    EglContext& operator=(EglContext&&) = delete;
+    ~EglContext() {
+        if (owned && context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
+    }
+
+    bool made() const { return context != EGL_NO_CONTEXT; }
+    bool makeCurrent() const {
+        return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE;
+    }
+
+private:
+    EglContext(EGLDisplay d, EGLContext c, bool own) : display(d), context(c), owned(own) {}
+
+    EGLDisplay display;
+    EGLContext context;
+    bool owned;
+};
+
+using SharedContexts = RealPluginFrames;
+
+TEST_F(SharedContexts, EveryFrameInEveryContextIsTheEffectsPicture) {
+    const struct {
+        const char* name;
+        int others;          // contexts besides the test's own
+        bool leavesNothing;  // GL objects in the test's context back to where they were
+    } cases[] = {
+        {"as many contexts as an instance keeps containers for", gl::MaxContexts - 1, true},
+        // Every frame then takes the row of the context that drew least recently; the containers of
+        // the context that had it cannot be deleted from here.
+        {"two contexts more", gl::MaxContexts + 1, false},
+    };
+    const EglContext first = EglContext::current();
+    ASSERT_TRUE(first.made());
+    const ffglhost::InputTexture& input = patternInput(32, 32);
+    const ffglhost::HostFramebuffer& own = framebuffer(32, 32, {0, 255, 0, 255});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ffglhost::GlObjectCounts before = ffglhost::countGlObjects();
+        ffglhost::HostInstance* instance = instantiate(32, 32);
+        ASSERT_NE(instance, nullptr);
+        requestReset(*instance);
+        ASSERT_EQ(instance->processFrame(&input, own), FF_SUCCESS);
+        const std::vector<uint8_t> expected = pixels(own);
+        ASSERT_FALSE(allPixelsAre(expected, {0, 255, 0, 255}, 8)) << "the effect drew nothing";
+
+        // Host framebuffers are containers too: each context gets its own.
+        struct Other {
+            EglContext context;
+            ffglhost::HostFramebuffer target;
+        };
+        std::vector<Other> others;
+        for (int o = 0; o < c.others; ++o) {
+            others.push_back(Other{EglContext::sharingCurrent(), {}});
+            ASSERT_TRUE(others.back().context.made());
+            ASSERT_TRUE(others.back().context.makeCurrent());
+            ASSERT_TRUE(ffglhost::createHostFramebuffer(others.back().target, 32, 32, {0, 255, 0, 255}));
+            ASSERT_TRUE(first.makeCurrent());
+        }
+
+        for (int round = 0; round < 2; ++round) {
+            for (size_t o = 0; o <= others.size(); ++o) {
+                SCOPED_TRACE("round " + std::to_string(round) + ", context " + std::to_string(o));
+                const bool firstContext = o == others.size();
+                ASSERT_TRUE(firstContext ? first.makeCurrent() : others[o].context.makeCurrent());
+                const ffglhost::HostFramebuffer& target = firstContext ? own : others[o].target;
+                glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+                glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+                requestReset(*instance);
+                ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
+                EXPECT_TRUE(pixelsMatchScaled(pixels(target), expected, 1.0f, 0));
+                EXPECT_EQ(instance->stateProblem(), "");
+            }
+        }
+
+        for (Other& other : others) {
+            ASSERT_TRUE(other.context.makeCurrent());
+            ffglhost::releaseHostFramebuffer(other.target);
+        }
+        ASSERT_TRUE(first.makeCurrent());
+        EXPECT_EQ(instance->destroy(), FF_SUCCESS);
+        EXPECT_EQ(instance->stateProblem(), "");
+        others.clear();
+        if (c.leavesNothing) {
+            const ffglhost::GlObjectCounts after = ffglhost::countGlObjects();
+            EXPECT_TRUE(after == before)
+                << "framebuffers " << before.framebuffers << " -> " << after.framebuffers
+                << ", vertex arrays " << before.vertexArrays << " -> " << after.vertexArrays << ", textures "
+                << before.textures << " -> " << after.textures;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace frames
