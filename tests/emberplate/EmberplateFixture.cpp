@@ -1,9 +1,7 @@
 #include "EmberplateFixture.h"
 
-#include <chrono>
 #include <cmath>
 #include <sstream>
-#include <thread>
 
 namespace emberplate::test {
 
@@ -53,7 +51,7 @@ void EmberplateTest::SetUp() {
     if (HasFatalFailure()) {
         return;
     }
-    load(EMBERPLATE_PATH, ffglhost::Units::Real);
+    load(EMBERPLATE_PATH, ffglhost::Units::Real, ffglhost::PluginTime::Driven);
     if (HasFatalFailure()) {
         return;
     }
@@ -142,6 +140,10 @@ void EmberplateTest::sendSpectrum(float lowBins) {
     ASSERT_EQ(instance.setElements(parameter("Audio FFT"), bins.data(), bins.size()), FF_SUCCESS);
 }
 
+void EmberplateTest::wait(double seconds) {
+    advanceClock(instance, seconds);
+}
+
 Image EmberplateTest::frame() {
     EXPECT_EQ(instance.processFrame(&input, output), FF_SUCCESS);
     return readOutput();
@@ -192,10 +194,6 @@ void expectImage(const Image& image, const std::function<Rgba(int32_t, int32_t)>
         }
     }
     EXPECT_EQ(misses, 0) << "pixels off by more than " << tol << report.str();
-}
-
-void waitStep(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 }  // namespace emberplate::test

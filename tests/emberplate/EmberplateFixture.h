@@ -1,6 +1,6 @@
-// Drives the built Emberplate plugin through plugMain on a headless GL context and reads its output
-// back. Parameters are set by table row in their own units: the session asks every range (code 41)
-// when it opens the plugin, which switches every Float parameter of this process to real units, and
+// Drives the built Emberplate plugin through plugMain on a headless GL context, on the host's clock,
+// and reads its output back. Parameters are set by table row in their own units: the session asks every range
+// (code 41) when it opens the plugin, which switches every Float parameter of this process to real units, and
 // finds each row's host parameter by the row's name.
 #pragma once
 
@@ -81,6 +81,8 @@ public:
     // Elements 1 to 11 (the low band) at level, every other element 0.
     void sendSpectrum(float lowBins);
 
+    // The next frame comes seconds after the previous one (the plugin runs on the host's clock).
+    void wait(double seconds);
     // One frame with the current input; the output read back whole.
     Image frame();
     // A frame after a Reset trigger: its field holds the picture's heat alone.
@@ -100,8 +102,5 @@ protected:
 
 // Compares every pixel with expected(x, y) within tol (in 0..255 steps) and reports the first misses.
 void expectImage(const Image& image, const std::function<Rgba(int32_t, int32_t)>& expected, float tol);
-
-// Sleeps so that the next frame's step is at least that long (the frame clock is real time).
-void waitStep(double seconds);
 
 }  // namespace emberplate::test

@@ -1,7 +1,6 @@
 // The heat field over frames: rising, decaying, the causes of a reset, the audio envelope, and frames
-// without a picture. The frame clock runs on real time, so the tests sleep between frames and check
-// ranges that hold for any step between the sleep and the 0.1 s cap. The Mono palette makes a cell's
-// centre pixel its heat.
+// without a picture. The plugin runs on the host's clock, so every step between frames is exactly
+// the time the test moves it on. The Mono palette makes a cell's centre pixel its heat.
 #include <cmath>
 
 #include "EmberplateFixture.h"
@@ -15,14 +14,14 @@ constexpr Rgb White = {1.0f, 1.0f, 1.0f};
 constexpr Rgb Black = {0.0f, 0.0f, 0.0f};
 constexpr double Step = 0.05;
 
-// Bounds of what a full cell keeps after one frame of step Step..0.1 s with this decay, flicker
-// included (0.93 to 1.0).
+// Bounds of what a full cell keeps after one frame of step Step with this decay, flicker included
+// (0.93 to 1.0).
 struct Band {
     float low, high;
 };
 Band keptAfterOneFrame(float decay, float heat) {
-    const float rate = 0.3f + 9.0f * decay * decay;
-    return {heat * std::exp(-rate * 0.1f) * 0.93f, heat * std::exp(-rate * static_cast<float>(Step))};
+    const float kept = heat * std::exp(-(0.3f + 9.0f * decay * decay) * static_cast<float>(Step));
+    return {kept * 0.93f, kept};
 }
 
 // Every case starts a fresh instance with 8-pixel cells: an 8 by 8 grid on the 64 by 64 viewport.
@@ -30,17 +29,16 @@ class SimulationTest : public EmberplateTest {
 protected:
     // Heat of cell (i, j) after one more frame, Step seconds after the previous one.
     float nextHeat(int32_t i, int32_t j) {
-        waitStep(Step);
+        wait(Step);
         const Image image = frame();
         return cellHeat(image, geometry(8.0f), i, j);
     }
 
-    // Fills the field with full heat. Two frames: the first one builds the programs, which on a
-    // software rasteriser can take long enough for the next frame to count as after a pause.
+    // Fills the field with full heat, and is one ordinary frame past the first.
     void heatUp() {
         useUniformInput(White);
         frame();
-        waitStep(Step);
+        wait(Step);
         const Image image = frame();
         ASSERT_EQ(cellHeat(image, geometry(8.0f), 3, 3), 1.0f);
     }
@@ -71,13 +69,13 @@ TEST_F(SimulationTest, HeatRisesIntoTheColdCellsAboveAHotPicture) {
 
         Image last = first;
         for (int k = 0; k < 6; ++k) {
-            waitStep(Step);
+            wait(Step);
             last = frame();
         }
         const float justAbove = cellHeat(last, grid, 2, 4);
         const float top = cellHeat(last, grid, 2, 7);
         if (c.warms) {
-            // At 26 cells per second and 0.05 s or more per frame the heat climbs a cell a frame.
+            // At 26 cells per second and 0.05 s per frame the heat climbs a cell a frame.
             EXPECT_GT(justAbove, 0.5f);
             EXPECT_GT(cellHeat(last, grid, 2, 5), 0.2f);
             EXPECT_LE(top, justAbove);
@@ -125,7 +123,8 @@ TEST_F(SimulationTest, ResetDropsTheOldField) {
              t.trigger(Reset);
          },
          true},
-        {"pause over 0.6 s", [](SimulationTest&) { waitStep(0.7); }, true},
+        {"pause over 0.6 s", [](SimulationTest& t) { t.wait(0.7); }, true},
+        {"gap of 0.55 s is no pause", [](SimulationTest& t) { t.wait(0.5); }, false},
         {"new grid size", [](SimulationTest& t) { t.set(CellSize, 12.0f); }, true},
         {"new viewport size", [](SimulationTest& t) { t.useViewport(48, 64); }, true},
         {"cell size with the same grid", [](SimulationTest& t) { t.set(CellSize, 8.5f); }, false},
@@ -139,7 +138,7 @@ TEST_F(SimulationTest, ResetDropsTheOldField) {
         heatUp();
         c.between(*this);
         useUniformInput(Black);
-        waitStep(Step);
+        wait(Step);
         const Image image = frame();
         const GridGeometry grid = geometry(instance.getFloat(hostIndex(CellSize)));
         const float heat = cellHeat(image, grid, 2, 2);
@@ -150,10 +149,10 @@ TEST_F(SimulationTest, ResetDropsTheOldField) {
         }
         // The reset happens once: the next frames keep what they are given again.
         useUniformInput(White);
-        waitStep(Step);
+        wait(Step);
         EXPECT_EQ(cellHeat(frame(), grid, 2, 2), 1.0f);
         useUniformInput(Black);
-        waitStep(Step);
+        wait(Step);
         EXPECT_GT(cellHeat(frame(), grid, 2, 2), 0.3f) << "a second reset";
     }
 }

@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         FramesTest::SetUp();
         if (HasFatalFailure()) return;
-        load(FRAME_PROBE_PATH);
+        load(FRAME_PROBE_PATH, ffglhost::Units::Normalised, ffglhost::PluginTime::Driven);
     }
 
     // A fresh probe with the given mode, set before its first frame as a host restoring a saved
@@ -276,12 +276,40 @@ TEST_F(ProbeFrames, FirstFrameRestartsAndHostDetailsLeaveFramesAlone) {
     EXPECT_EQ(instance->disconnect(), FF_SUCCESS);
     EXPECT_EQ(instance->connect(), FF_SUCCESS);
     EXPECT_EQ(instance->resize(16, 16), FF_SUCCESS);
-    // Whether this frame restarts depends on how long the first one's build took, so only the
-    // frame count is checked here; the restart rules have their own tests without GL.
+    // The clock stood still, however long the first frame's build took: no pause, no step.
     ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
     EXPECT_EQ(counter(*instance, FrameIndex), 1);
+    EXPECT_EQ(instance->getFloat(Restart), 0.0f);
+    EXPECT_EQ(instance->getFloat(Step), 0.0f);
     EXPECT_EQ(counter(*instance, Renders), 2);
     EXPECT_EQ(instance->stateProblem(), "");
+}
+
+TEST_F(ProbeFrames, StepFollowsTheHostsClockWithinItsBounds) {
+    ffglhost::HostInstance* instance = probe();
+    ASSERT_NE(instance, nullptr);
+    const ffglhost::InputTexture& input = patternInput(16, 16);
+    const ffglhost::HostFramebuffer& target = framebuffer(16, 16, green);
+    ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
+    // One instance through every gap in turn, as a host's clock might move between frames.
+    const struct {
+        const char* name;
+        double gap;
+        bool restart;
+        float step;
+    } cases[] = {
+        {"a 60 fps frame", 1.0 / 60.0, false, 1.0f / 60.0f}, {"250 ms caps the step", 0.25, false, 0.1f},
+        {"590 ms is no pause yet", 0.59, false, 0.1f},       {"700 ms is a pause", 0.7, true, 0.1f},
+        {"the clock stands still", 0.0, false, 0.0f},        {"the clock goes back", -0.5, false, 0.0f},
+        {"and on again from there", 0.05, false, 0.05f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(advanceClock(*instance, c.gap));
+        ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
+        EXPECT_EQ(instance->getFloat(Restart), c.restart ? 1.0f : 0.0f);
+        EXPECT_NEAR(instance->getFloat(Step), c.step, 1e-6f);
+    }
 }
 
 TEST_F(ProbeFrames, HostSpectrumReachesTheEffect) {

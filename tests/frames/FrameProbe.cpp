@@ -7,7 +7,8 @@
 //                     (frameIndex k - 1), after it has drawn into a corner and scrambled the GL state.
 // Observations, written by the hooks and read back by the host:
 //   "Builds", "Releases", "Renders" (integer: display text), "Frame Index" (integer: display text),
-//   "Max U", "Max V", "Audio Low" (0..1 floats: get parameter), "Restart" (toggle).
+//   "Max U", "Max V", "Audio Low", "Step" (the clock's dt) (0..1 floats: get parameter), "Restart"
+//   (toggle).
 // Render also leaves a mess of GL state behind on purpose, for the framework's reset to clear up.
 //
 // Built once as an effect and once (FRAME_PROBE_GENERATOR) as a generator without video input.
@@ -42,6 +43,7 @@ const fx::ParamDesc rows[RowCount] = {
     {"Max V", floatKind, 0.0f, 0.0f, 1.0f, nullptr, nullptr, 0},
     {"Audio Low", floatKind, 0.0f, 0.0f, 1.0f, nullptr, nullptr, 0},
     {"Restart", toggleKind, 0.0f, 0.0f, 1.0f, nullptr, nullptr, 0},
+    {"Step", floatKind, 0.0f, 0.0f, 1.0f, nullptr, nullptr, 0},
 };
 
 #ifdef FRAME_PROBE_GENERATOR
@@ -82,6 +84,7 @@ public:
         publish(MaxV, frame.maxV);
         publish(AudioLow, frame.audioLow);
         publish(Restart, frame.restart ? 1.0f : 0.0f);
+        publish(Step, frame.dt);
 
         const float throwOn = param(ThrowOnFrame);
         if (throwOn > 0.0f && static_cast<uint64_t>(throwOn) == frame.frameIndex + 1) {

@@ -17,6 +17,7 @@ enum Row : uint32_t {
     MaxV,
     AudioLow,
     Restart,
+    Step,
     RowCount
 };
 

@@ -50,11 +50,13 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.sheetX, "Palette");
     EXPECT_EQ(o.sheetY, "Cell Shape");
     EXPECT_TRUE(o.quiet);
+    EXPECT_FALSE(o.realtime);
 
     RenderOptions d = parse({});
     EXPECT_EQ(d.plugin, "/lib/Default.so");
     EXPECT_TRUE(d.input.empty());
     EXPECT_EQ(d.width, 0);
+    EXPECT_TRUE(parse({"--realtime", "-o", "a.mp4"}).realtime);
 }
 
 TEST(Options, BadArgumentsSayWhatIsWrong) {
@@ -67,6 +69,11 @@ TEST(Options, BadArgumentsSayWhatIsWrong) {
         {{"--size", "64x"}, "WIDTHxHEIGHT"},
         {{"--fps", "0"}, "out of range"},
         {{"--fps", "fast"}, "not a number"},
+        {{"--fps", "-30"}, "out of range"},
+        {{"--fps", "nan"}, "not a number"},
+        {{"--fps=inf"}, "not a number"},
+        {{"--realtime", "-o", "a.mp4", "-o", "f_%04d.png"}, "--realtime cannot write the numbered frames"},
+        {{"--realtime=yes"}, "takes no value"},
         {{"--frames", "0"}, "out of range"},
         {{"--frames", "2.5"}, "whole number"},
         {{"--bpm", "1"}, "out of range"},

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "Background.h"
 #include "ChildProcess.h"
@@ -67,6 +69,64 @@ Image crop(const Image& src, int x0, int y0, int w, int h) {
     return out;
 }
 
+// Keeps every core of the machine busy while it lives, as other programs would.
+class CpuLoad {
+public:
+    CpuLoad() {
+        const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < cores; ++i) {
+            spinners.emplace_back([this] {
+                volatile uint64_t n = 0;
+                while (!stop.load(std::memory_order_relaxed)) n = n + 1;
+            });
+        }
+    }
+    ~CpuLoad() {
+        stop = true;
+        for (std::thread& t : spinners) t.join();
+    }
+
+private:
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> spinners;
+};
+
+// Every frame of a numbered sequence, from 0 on, until the first missing one.
+std::vector<Image> loadSequence(const std::string& pattern) {
+    std::vector<Image> frames;
+    for (int i = 0;; ++i) {
+        char name[512];
+        std::snprintf(name, sizeof name, pattern.c_str(), i);
+        if (::access(name, F_OK) != 0) break;
+        frames.push_back(loadImage(name));
+    }
+    return frames;
+}
+
+// Every frame of a video as ffmpeg decodes it at its own rate.
+std::vector<Image> decodeVideo(const std::string& path) {
+    const MediaInfo info = probeMedia(path);
+    VideoReader reader(path, info, info.fps, 0.0);
+    std::vector<Image> frames;
+    Image frame;
+    while (reader.next(frame)) frames.push_back(frame);
+    return frames;
+}
+
+// The time of the first sample of a sound file above level, in seconds; -1 when none is.
+double soundOnset(const std::string& path, float level) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    EXPECT_NE(f, nullptr) << path;
+    if (f == nullptr) return -1.0;
+    std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_float(f, samples.data(), info.frames);
+    sf_close(f);
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (std::fabs(samples[i]) > level) return static_cast<double>(i / info.channels) / info.samplerate;
+    return -1.0;
+}
+
 class RenderCommand : public ScratchDirTest {
 protected:
     std::string picture;
@@ -96,13 +156,14 @@ protected:
             }
         return img;
     }
-    void writeSine(const std::string& path, double frequency, double seconds) {
+    // Silence until onset, then a sine to the end.
+    void writeSine(const std::string& path, double frequency, double seconds, double onset = 0.0) {
         SF_INFO info{};
         info.samplerate = 44100;
         info.channels = 1;
         info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
         std::vector<float> samples(static_cast<size_t>(seconds * info.samplerate));
-        for (size_t i = 0; i < samples.size(); ++i)
+        for (size_t i = static_cast<size_t>(onset * info.samplerate); i < samples.size(); ++i)
             samples[i] = 0.9f * static_cast<float>(std::sin(2.0 * M_PI * frequency * static_cast<double>(i) /
                                                             info.samplerate));
         SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
@@ -162,6 +223,83 @@ TEST_F(RenderCommand, SoundRaisesTheHeatThroughAudioHeat) {
     withSound.insert(withSound.end(), {"--audio", wav});
     Image loud = renderStill(withSound, picture, "loud.png");
     EXPECT_GT(meanLevel(loud), meanLevel(silent) + 3.0) << meanLevel(loud) << " vs " << meanLevel(silent);
+}
+
+TEST_F(RenderCommand, SameCommandGivesTheSameFramesBesideACpuLoad) {
+    // The built-in scene moves, heat rises and wavers, and the sound adds heat: every frame depends
+    // on its time.
+    const std::string wav = dir + "/bass.wav";
+    writeSine(wav, 60.0, 2.0, 0.3);
+    const auto render = [&](const std::string& prefix) {
+        CommandResult run = runRender({"--size", "64x48", "--fps", "30", "--frames", "30", "--audio", wav,
+                                       "--set", "Audio Heat=1", "--set", "Glyphs=Arrows", "-q", "-o",
+                                       dir + "/" + prefix + "_%02d.png"});
+        EXPECT_EQ(run.status, 0) << run.error;
+        EXPECT_NE(run.out.find("frame time"), std::string::npos) << run.out;
+        return loadSequence(dir + "/" + prefix + "_%02d.png");
+    };
+    const std::vector<Image> calm = render("calm");
+    std::vector<Image> busy;
+    {
+        CpuLoad load;
+        busy = render("busy");
+    }
+    ASSERT_EQ(calm.size(), 30u);
+    ASSERT_EQ(busy.size(), 30u);
+    for (size_t i = 0; i < calm.size(); ++i) {
+        EXPECT_TRUE(calm[i].rgba == busy[i].rgba) << "frame " << i << " differs";
+    }
+    EXPECT_GT(meanAbsDiff(calm.front(), calm.back()), 1.0) << "the frames do not move";
+}
+
+TEST_F(RenderCommand, EachFrameHearsTheSoundAtItsOwnTime) {
+    // Silence until 0.5 s into the sound, a bass tone after. From --time 0.25 at 20 fps, frame i is
+    // at 0.25 + i / 20 s: frame 4 (0.45 s) ends its analysis window of 4096 samples (46 ms either
+    // side) before the tone, frame 5 (0.5 s) has the tone in half of it.
+    const std::string wav = dir + "/onset.wav";
+    writeSine(wav, 60.0, 2.0, 0.5);
+    const auto render = [&](const std::vector<std::string>& sound, const std::string& name) {
+        std::vector<std::string> args = {picture,        "--size",
+                                         "64x64",        "--fps",
+                                         "20",           "--frames",
+                                         "12",           "--time",
+                                         "0.25",         "--set",
+                                         "Audio Heat=2", "--set",
+                                         "Gain=0.3",     "-q",
+                                         "-o",           dir + "/" + name + "_%02d.png",
+                                         "-o",           dir + "/" + name + ".mp4"};
+        args.insert(args.end(), sound.begin(), sound.end());
+        CommandResult run = runRender(args);
+        EXPECT_EQ(run.status, 0) << run.error;
+    };
+    render({"--audio", wav}, "heard");
+    render({}, "deaf");
+    const std::vector<Image> heard = loadSequence(dir + "/heard_%02d.png");
+    const std::vector<Image> deaf = loadSequence(dir + "/deaf_%02d.png");
+    ASSERT_EQ(heard.size(), 12u);
+    ASSERT_EQ(deaf.size(), 12u);
+    for (size_t i = 0; i < heard.size(); ++i) {
+        // A silent spectrum is all zeros, as the buffer is without sound.
+        EXPECT_EQ(heard[i].rgba == deaf[i].rgba, i < 5) << "frame " << i;
+    }
+
+    // The written video: its sound starts where the render started, and its pictures warm up at
+    // the same frame as the stills.
+    const std::string track = dir + "/track.wav";
+    extractAudio(dir + "/heard.mp4", track);
+    EXPECT_NEAR(soundOnset(track, 0.05f), 0.25, 0.01);
+    const std::vector<Image> heardVideo = decodeVideo(dir + "/heard.mp4");
+    const std::vector<Image> deafVideo = decodeVideo(dir + "/deaf.mp4");
+    ASSERT_EQ(heardVideo.size(), 12u);
+    ASSERT_EQ(deafVideo.size(), 12u);
+    for (size_t i = 0; i < heardVideo.size(); ++i) {
+        const double warmer = meanLevel(heardVideo[i]) - meanLevel(deafVideo[i]);
+        if (i < 5) {
+            EXPECT_LT(std::fabs(warmer), 0.5) << "frame " << i;
+        } else if (i > 5) {
+            EXPECT_GT(warmer, 1.0) << "frame " << i;
+        }
+    }
 }
 
 TEST_F(RenderCommand, ContactSheetHasOneTilePerChoice) {

@@ -20,10 +20,20 @@ void PluginTest::TearDown() {
     targets.clear();
 }
 
-void PluginTest::load(const char* path, ffglhost::Units units) {
+void PluginTest::load(const char* path, ffglhost::Units units, ffglhost::PluginTime time) {
     ffglhost::SessionOptions options;
     options.units = units;
+    options.time = time;
     ASSERT_TRUE(session.open(path, options)) << session.error();
+    if (time == ffglhost::PluginTime::Driven) {
+        ASSERT_TRUE(session.clockDriven()) << session.clockNotice();
+    }
+}
+
+void PluginTest::advanceClock(ffglhost::HostInstance& instance, double seconds) {
+    const double now = ffglhost::PluginClock::seconds() + seconds;
+    ASSERT_TRUE(ffglhost::PluginClock::setSeconds(now));
+    ASSERT_EQ(instance.setTime(now), FF_SUCCESS);
 }
 
 ffglhost::HostInstance* PluginTest::instantiate(uint32_t width, uint32_t height) {

@@ -21,8 +21,14 @@ protected:
     void TearDown() override;
 
     // Opens the library under test; fails the test when it cannot. Normalised keeps the process's
-    // numbers in 0..1 (no range is asked), as a test that never asked a range expects.
-    void load(const char* path, ffglhost::Units units = ffglhost::Units::Normalised);
+    // numbers in 0..1 (no range is asked), as a test that never asked a range expects. Driven puts
+    // the library on the host's clock (fails the test when it cannot be), so that a test moves the
+    // plugin's time with advanceClock() instead of waiting for it.
+    void load(const char* path, ffglhost::Units units = ffglhost::Units::Normalised,
+              ffglhost::PluginTime time = ffglhost::PluginTime::Wall);
+    // Moves the host's time on by seconds (back for a negative value) and sends it to the instance
+    // with code 20, as a host does before a frame.
+    void advanceClock(ffglhost::HostInstance& instance, double seconds);
     // A new instance of the library under test with a width x height viewport; null on refusal.
     ffglhost::HostInstance* instantiate(uint32_t width = 16, uint32_t height = 16);
     // The host index of the named parameter; fails the test when the plugin has none.

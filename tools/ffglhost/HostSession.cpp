@@ -72,6 +72,11 @@ bool HostSession::open(const std::string& path, const SessionOptions& options) {
     if (!plugin.load(loaderPath(path))) {
         return fail(plugin.error());
     }
+    // Before the plugin runs any code of its own, so that even the time it notes while
+    // initialising is the host's.
+    if (options.time == PluginTime::Driven) {
+        clock.drive(plugin.nativeHandle());
+    }
     pluginInfo = plugin.getInfo();
     if (pluginInfo == nullptr || pluginInfo->APIMajorVersion < 2) {
         return fail("'" + path + "' is not an FFGL 2.x plugin (it answers no 2.x plugin information)");
@@ -96,6 +101,8 @@ void HostSession::close() {
         plugin.deinitialise();
         initialised = false;
     }
+    // The clock holds a reference of its own on the library: let go of it before unloading.
+    clock.undo();
     plugin.unload();
     pluginInfo = nullptr;
     description.clear();

@@ -11,6 +11,7 @@
 #include "FFGL.h"
 #include "HostInstance.h"
 #include "ParamInfo.h"
+#include "PluginClock.h"
 #include "PluginLibrary.h"
 
 namespace ffglhost {
@@ -22,8 +23,17 @@ enum class Units {
     Normalised,  // no range asked: numbers stay 0..1, and every range reads as 0..1
 };
 
+// Which clock the plugin's own reading of time follows.
+enum class PluginTime {
+    Wall,    // the real clocks, as in a live host
+    Driven,  // PluginClock's time, set by the host frame by frame, for renders that repeat exactly
+};
+
 struct SessionOptions {
     Units units = Units::Real;
+    // Driven: the library's clock imports are rebound right after loading, before it initialises.
+    // A library that cannot be driven still opens, on the wall clock, with clockNotice() saying so.
+    PluginTime time = PluginTime::Wall;
     // Handed to the plugin before initialisation when it exports SetLogCallback.
     FFGLLogFunction log = nullptr;
 };
@@ -61,11 +71,17 @@ public:
     HostInstance* instantiate(uint32_t width, uint32_t height);
     const std::vector<std::unique_ptr<HostInstance>>& instances() const { return made; }
 
+    // Whether the plugin reads PluginClock's time (PluginClock::setSeconds); false on the wall clock.
+    bool clockDriven() const { return clock.driving(); }
+    // Empty, or why a Driven session's plugin stays on the wall clock.
+    const std::string& clockNotice() const { return clock.notice(); }
+
 private:
     bool fail(const std::string& message);
     bool readParams(Units units);
 
     PluginLibrary plugin;
+    PluginClock clock;
     const PluginInfoStruct* pluginInfo = nullptr;
     bool initialised = false;
     std::string description;

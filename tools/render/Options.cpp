@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "FramePattern.h"
+
 namespace render {
 
 namespace {
@@ -104,6 +106,9 @@ RenderOptions parseOptions(const std::vector<std::string>& args, const std::stri
         } else if (arg == "--no-audio") {
             flag();
             o.noAudio = true;
+        } else if (arg == "--realtime") {
+            flag();
+            o.realtime = true;
         } else if (arg == "--plugin") {
             o.plugin = next();
         } else if (arg == "-i" || arg == "--input") {
@@ -168,6 +173,16 @@ RenderOptions parseOptions(const std::vector<std::string>& args, const std::stri
     if (o.plugin.empty()) {
         throw UsageError("no plugin given (--plugin PATH)");
     }
+    // Numbered stills are for comparing and compositing frame by frame. Paced on the wall clock they
+    // would differ on every run, and each PNG is compressed between two frames, so the plugin's clock
+    // would also carry the writing time: they would show neither exact frames nor real time.
+    for (const std::string& out : o.outputs) {
+        if (o.realtime && isFramePattern(out)) {
+            throw UsageError("--realtime cannot write the numbered frames '" + out +
+                             "': they would differ on every run and carry the time spent writing each "
+                             "PNG; leave out --realtime for exact frames, or write a video");
+        }
+    }
     return o;
 }
 
@@ -211,7 +226,12 @@ std::string usageText(const std::string& defaultPlugin) {
            "\n"
            "Time and sound:\n"
            "  --size WxH                output (tile) size; default the input's size, 640x360 for the scene\n"
-           "  --fps F                   frame rate, frames are issued in real time (default 30)\n"
+           "  --fps F                   frame rate (default 30). Frame i is drawn at the time start + i/F,\n"
+           "                            told to the plugin and answered by its own clock, as fast as the\n"
+           "                            machine allows: the same command gives the same frames\n"
+           "  --realtime                issue frames on the wall clock instead, one every 1/F s at most,\n"
+           "                            with the plugin on the real clocks as in a live host (not with\n"
+           "                            numbered PNG frames)\n"
            "  --frames N | --duration S length (default the input's length; 4 s for pictures and the scene)\n"
            "  --time S                  start time: offsets the host time, the beat, the sound and the "
            "video\n"

@@ -26,6 +26,8 @@ struct RenderOptions {
     double bpm = 120.0;
     std::string audio;
     bool noAudio = false;
+    // Frames paced on the wall clock with the plugin on the real clocks, instead of frame time.
+    bool realtime = false;
     bool list = false;
     bool quiet = false;
     bool help = false;

@@ -4,8 +4,12 @@
 
 namespace render {
 
-Progress::Progress(int totalFrames, bool quiet, FILE* out)
-    : total(totalFrames), quietMode(quiet), stream(out), isTerminal(::isatty(::fileno(out)) != 0) {}
+Progress::Progress(int totalFrames, double fps, bool quiet, FILE* out)
+    : total(totalFrames),
+      frameRate(fps),
+      quietMode(quiet),
+      stream(out),
+      isTerminal(::isatty(::fileno(out)) != 0) {}
 
 void Progress::update(int done, double elapsed) {
     if (quietMode || elapsed < 1.0) {
@@ -16,10 +20,11 @@ void Progress::update(int done, double elapsed) {
         return;
     }
     lastShown = elapsed;
-    double rate = elapsed > 0.0 ? done / elapsed : 0.0;
-    double left = rate > 0.0 ? (total - done) / rate : 0.0;
-    std::fprintf(stream, "%sframe %d/%d  %.1f fps  %.1f s left%s", isTerminal ? "\r" : "", done, total, rate,
-                 left, isTerminal ? "   " : "\n");
+    const double rate = elapsed > 0.0 ? done / elapsed : 0.0;
+    const double speed = rate / frameRate;
+    const double left = rate > 0.0 ? (total - done) / rate : 0.0;
+    std::fprintf(stream, "%sframe %d/%d  %.2fx real time  %.1f s left%s", isTerminal ? "\r" : "", done, total,
+                 speed, left, isTerminal ? "   " : "\n");
     std::fflush(stream);
     lineShown = true;
 }

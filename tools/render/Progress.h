@@ -1,4 +1,5 @@
-// The progress line on stderr: frames done, the achieved rate and the time left. Silent for runs
+// The progress line on stderr: frames done, the speed as a multiple of real time (the clip's seconds
+// drawn per second of the run) and the time left. Silent for runs
 // shorter than a second and with --quiet; rewrites one line on a terminal, prints a line a second
 // otherwise.
 #pragma once
@@ -9,7 +10,8 @@ namespace render {
 
 class Progress {
 public:
-    Progress(int totalFrames, bool quiet, FILE* out = stderr);
+    // fps: the clip's frame rate, by which frames become the clip's seconds.
+    Progress(int totalFrames, double fps, bool quiet, FILE* out = stderr);
     // frames done and seconds since the first frame.
     void update(int done, double elapsed);
     // Ends the line if one was shown.
@@ -17,6 +19,7 @@ public:
 
 private:
     int total;
+    double frameRate;
     bool quietMode;
     FILE* stream;
     bool isTerminal;

@@ -135,6 +135,10 @@ void Renderer::renderFrame(int index, double seconds, float bpm, const Image& in
     // The bar phase a host with a running transport sends: four beats to the bar.
     double bars = seconds * bpm / 240.0;
     float barPhase = static_cast<float>(bars - std::floor(bars));
+    // The same moment through the plugin's own clock as through code 20.
+    if (session.clockDriven()) {
+        ffglhost::PluginClock::setSeconds(seconds);
+    }
     std::vector<uint8_t> pixels;
     for (size_t i = 0; i < tiles.size(); ++i) {
         Tile& t = *tiles[i];

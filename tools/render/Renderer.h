@@ -1,7 +1,8 @@
 // The GL side of a render: our own context, one input texture shared by every instance, and per
 // tile one plugin instance with its own host framebuffer, driven as a host drives a layer: host info,
-// sample rate and parameters after instantiation, then per frame time (20), beat (38), the spectrum
-// (37) and the frame (17), and the result read back.
+// sample rate and parameters after instantiation, then per frame time (20, and the plugin's own clock
+// when the session drives it), beat (38), the spectrum (37) and the frame (17), and the result read
+// back.
 #pragma once
 
 #include <GlContext.h>

@@ -1,5 +1,6 @@
-// ffgl-render: runs an FFGL 2.x effect plugin on pictures, clips and sound as a real host would, in
-// real time, and writes what it drew.
+// ffgl-render: runs an FFGL 2.x effect plugin on pictures, clips and sound as a real host would, and
+// writes what it drew. By default in frame time: frame i happens at start + i / fps for the plugin,
+// through code 20 and through its own clock, however long the frame takes to draw.
 #include <HostSession.h>
 
 #include <algorithm>
@@ -84,8 +85,10 @@ int frameCount(const render::RenderOptions& options, const render::InputSource& 
 
 // Throws std::runtime_error unless the file is an FFGL 2.x effect taking one input that initialises;
 // every range is asked first, so the plugin takes and answers real units.
-void openEffect(ffglhost::HostSession& plugin, const std::string& path) {
-    if (!plugin.open(path)) {
+void openEffect(ffglhost::HostSession& plugin, const std::string& path, ffglhost::PluginTime time) {
+    ffglhost::SessionOptions session;
+    session.time = time;
+    if (!plugin.open(path, session)) {
         throw std::runtime_error(plugin.error());
     }
     if (plugin.info().PluginType != FF_EFFECT) {
@@ -96,7 +99,8 @@ void openEffect(ffglhost::HostSession& plugin, const std::string& path) {
 
 int run(const render::RenderOptions& options) {
     ffglhost::HostSession plugin;
-    openEffect(plugin, options.plugin);
+    openEffect(plugin, options.plugin,
+               options.realtime ? ffglhost::PluginTime::Wall : ffglhost::PluginTime::Driven);
     const std::vector<render::ParamInfo>& params = plugin.params();
     if (options.list) {
         std::printf("%s\n%zu parameters:\n%s", plugin.summary().c_str(), params.size(),
@@ -148,6 +152,13 @@ int run(const render::RenderOptions& options) {
         outputs.push_back(frames == 1 ? "render.png" : "render.mp4");
     }
 
+    // A plugin whose clock cannot be driven sees the wall clock whatever the host does: only frames
+    // issued in real time give it the right time between them.
+    const bool paced = options.realtime || !plugin.clockDriven();
+    if (!options.realtime && !plugin.clockDriven()) {
+        warn(plugin.clockNotice());
+    }
+
     render::Renderer renderer(plugin, tileWidth, tileHeight, input->width(), input->height());
     std::vector<std::unique_ptr<render::OutputSink>> sinks;
     try {
@@ -166,7 +177,7 @@ int run(const render::RenderOptions& options) {
                 render::openOutput(out, outWidth, outHeight, options.fps, soundForOutput, options.time));
         }
 
-        render::Progress progress(frames, options.quiet);
+        render::Progress progress(frames, options.fps, options.quiet);
         render::Image inputFrame;
         render::Image sheet;
         std::vector<const render::Image*> tileImages(renderer.tileCount());
@@ -187,10 +198,10 @@ int run(const render::RenderOptions& options) {
         Clock::time_point issue = start;
         int done = 0;
         for (int k = 0; k < frames; ++k) {
-            // A host issues frames on its own clock, one per period at most: it never runs ahead, and
-            // after a slow frame it carries on from now rather than bursting to catch up. The plugin
-            // times itself from the wall clock, so this is what it sees.
-            if (k > 0) {
+            // A live host issues frames on its own clock, one per period at most: it never runs ahead,
+            // and after a slow frame it carries on from now rather than bursting to catch up. A plugin
+            // on the wall clock times itself from that, so this is what it sees.
+            if (paced && k > 0) {
                 issue = std::max(issue + period, Clock::now());
                 std::this_thread::sleep_until(issue);
             }
@@ -231,12 +242,14 @@ int run(const render::RenderOptions& options) {
             warn("the plugin left GL state behind: " + problem);
         }
 
+        const double achieved = elapsed > 0.0 ? done / elapsed : 0.0;
         std::printf(
-            "%s: %d frame%s of %dx%d%s in %.2f s, %.1f fps achieved (%.4g asked)\n",
+            "%s: %d frame%s of %dx%d%s in %.2f s, %.1f fps achieved (%.4g asked, %.2fx real time, %s)\n",
             plugin.summary().substr(0, plugin.summary().find('\n')).c_str(), done, done == 1 ? "" : "s",
             tileWidth, tileHeight,
             tiles.sets.size() > 1 ? (" on " + std::to_string(tiles.sets.size()) + " tiles").c_str() : "",
-            elapsed, elapsed > 0.0 ? done / elapsed : 0.0, options.fps);
+            elapsed, achieved, options.fps, achieved / options.fps,
+            plugin.clockDriven() ? "frame time" : "wall clock");
         for (auto& sink : sinks) {
             std::printf("wrote %s\n", sink->finish().c_str());
         }
