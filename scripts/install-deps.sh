@@ -62,7 +62,13 @@ if [[ " $* " == *" mac "* ]]; then
     if [ ! -x "$zig" ]; then
         echo "install-deps: installing $zigPackage@$zigVersion from npm into $macCache/npm" >&2
         mkdir -p "$macCache/npm"
-        npm install --prefix "$macCache/npm" --no-save --no-audit --no-fund --no-package-lock \
+        # Node trusts only its own built-in authorities unless told otherwise; a machine whose traffic
+        # goes out through a proxy of its own lists that proxy's authority in the system bundle.
+        caOption=()
+        if [ -z "${NODE_EXTRA_CA_CERTS:-}" ] && [ -r /etc/ssl/certs/ca-certificates.crt ]; then
+            caOption=(--cafile /etc/ssl/certs/ca-certificates.crt)
+        fi
+        npm install "${caOption[@]}" --prefix "$macCache/npm" --no-save --no-audit --no-fund --no-package-lock \
             "$zigPackage@$zigVersion" >/dev/null
         got=$(sha256sum "$zig" | cut -d' ' -f1)
         if [ "$got" != "$zigSha256" ]; then
