@@ -10,6 +10,7 @@
 #include "AllocCounter.h"
 #include "EmberplateParams.h"
 #include "GlInterposer.h"
+#include "PluginClock.h"
 
 namespace bench {
 namespace {
@@ -86,9 +87,12 @@ bool Env::open(const std::string& effectPath, const std::string& baselinePath,
         return false;
     }
     // Opened as hosts open them: initialised (code 34) and every range asked (41), so the plugins take
-    // real parameter units.
+    // real parameter units. Their clocks are driven: on the wall clock the heat, and with it how many
+    // cells carry marks, would follow the load of the machine.
     const auto open = [this](ffglhost::HostSession& session, const std::string& path) {
-        if (!session.open(path)) {
+        ffglhost::SessionOptions options;
+        options.time = ffglhost::PluginTime::Driven;
+        if (!session.open(path, options)) {
             failure = session.error();
             return false;
         }
@@ -99,7 +103,15 @@ bool Env::open(const std::string& effectPath, const std::string& baselinePath,
 }
 
 std::string Env::contextDescription() const {
-    return context ? context->description() : std::string();
+    if (!context) return std::string();
+    // A plugin left on the wall clock still runs, but its figures follow the load of the machine.
+    std::string clocks = "plugin clocks driven at 60 frames a second";
+    for (const ffglhost::HostSession* session : {&effect, &baseline, &passThrough}) {
+        if (session->isOpen() && !session->clockDriven()) {
+            clocks = "wall clock for " + session->library().path() + ": " + session->clockNotice();
+        }
+    }
+    return context->description() + "; " + clocks;
 }
 
 const ffglhost::PluginLibrary& Env::library(Plugin plugin) const {
@@ -199,6 +211,8 @@ Env::StartCost Env::startCost(Plugin plugin, const FrameSize& size) {
 FFResult Env::frame(Stage& s) const {
     glBindFramebuffer(GL_FRAMEBUFFER, s.output.framebuffer);
     glViewport(0, 0, s.output.width, s.output.height);
+    s.seconds += 1.0 / 60.0;
+    ffglhost::PluginClock::setSeconds(s.seconds);
     return s.library.processFrame(s.instance.id(), &s.record);
 }
 

@@ -58,6 +58,9 @@ struct Stage {
     FFGLTextureStruct* textures[1] = {&texture};
     ProcessOpenGLStruct record{};
     FirstFrame first;
+    // The instance's own frame time: every frame is one 60th of a second after the last, whatever the
+    // machine's load, so each run draws the same heat, flames and marks.
+    double seconds = 0.0;
 };
 
 class Env {
