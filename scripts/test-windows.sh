@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # The Windows build, proven under Wine: cross-builds the plugin DLL and ffgl-hostcheck.exe with
 # mingw-w64, checks the DLL's export and import tables, then renders the effect through Wine's
-# OpenGL (Mesa llvmpipe on Xvfb) and holds the first frames against the Linux build's frames of the
-# same input and parameters. Also proves the context rules under Wine: a 3.3 context is accepted,
-# a 3.2 context makes instantiation fail; and the host's clock for a loaded DLL (clock_check).
+# OpenGL (Mesa llvmpipe on Xvfb) and holds its frames against the Linux build's frames of the same
+# input and parameters. Also proves the context rules under Wine: a 3.3 context is accepted, a 3.2
+# context makes instantiation fail; and the host's clock for a loaded DLL (clock_check).
+#
+# What is compared: the cases on the wall clock give their first frame only (the plugin's first step
+# is 0 whatever the clock reads; later frames follow how fast each machine drew them). The
+# "overtime" case runs in frame time: the host drives the plugin's own clock (the DLL's performance
+# counter imports, the .so's clock imports), so frame i sees exactly i / 30 s on both sides, with a
+# picture that moves and a kick drum in the FFT buffer that are the same bits on both sides; every
+# one of its 60 frames is compared, the first against the last to show that the run moves, and the
+# last against a Linux run with Rise 0 to show that the heat rose.
 #
 # Frames must match within one 8-bit step per channel and a mean difference of 0.02: both sides run
 # the same llvmpipe, so the only difference allowed is a rounding step where a colour lands
 # exactly between two 8-bit values; anything wrong in the DLL (a GL entry point resolved to the
-# wrong function, a parameter misread, a shader built differently) moves far more than that.
+# wrong function, a parameter misread, a shader built differently, a clock that reads other time
+# steps) moves far more than that. Over time the tolerance still holds because nothing differs
+# between the sides that could accumulate: the time steps are the same nanoseconds, the heat field
+# is fed back through the same llvmpipe in 16-bit floats, and only the C runtime's exp() (the keep
+# factor, the audio envelope) may differ in its last bit, far below a 16-bit float step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -80,22 +92,32 @@ mkdir -p "$work/out"
 # earlier run may decide a compile.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true
 
-# The cases: name, expected exit status, environment, hostcheck arguments. 3.3 is shown with GLSL
-# held at 3.30 too: the loader accepts the context, the GLSL 4.10 shaders cannot compile, and the
-# framework's rules then give transparent black.
+# The cases: name, expected exit status, frames kept, environment, hostcheck arguments. 3.3 is shown
+# with GLSL held at 3.30 too: the loader accepts the context, the GLSL 4.10 shaders cannot compile,
+# and the framework's rules then give transparent black. The first three run on the wall clock, so
+# only their first frame (a step of 0, whatever the clock says) is the same on both sides; "overtime"
+# runs in frame time and keeps every frame: two seconds at 30 fps, the heat taken from the dark part
+# of the picture and rising into the bright part, a kick drum on every beat adding heat, marks on.
+overtimeArgs="--size 96x64 --frames 60 --fps 30 --beat 120 --set Heat\ From=2 --set Gain=0.7 --set Decay=0.5"
+overtimeArgs+=" --set Cell\ Size=6 --set Glyphs=0 --set Audio\ Heat=1"
 cases=(
-    "default|0||--size 90x60 --frames 3"
-    "params|0||--size 90x60 --frames 2 --set Heat\ From=1 --set Cell\ Size=6 --set Cell\ Shape=1 --set Palette=2 --set Glyphs=2 --set Smooth=0.5 --set Source\ Mix=0.25"
-    "gl33|0|MESA_GL_VERSION_OVERRIDE=3.3 MESA_GLSL_VERSION_OVERRIDE=330|--size 32x24 --frames 2"
-    "gl32|3|MESA_GL_VERSION_OVERRIDE=3.2|--size 32x24 --frames 2"
+    "default|0|first||--size 90x60 --frames 3"
+    "params|0|first||--size 90x60 --frames 2 --set Heat\ From=1 --set Cell\ Size=6 --set Cell\ Shape=1 --set Palette=2 --set Glyphs=2 --set Smooth=0.5 --set Source\ Mix=0.25"
+    "gl33|0|first|MESA_GL_VERSION_OVERRIDE=3.3 MESA_GLSL_VERSION_OVERRIDE=330|--size 32x24 --frames 2"
+    "gl32|3|first|MESA_GL_VERSION_OVERRIDE=3.2|--size 32x24 --frames 2"
+    "overtime|0|all||$overtimeArgs"
 )
 
-# run_case SIDE NAME STATUS ENV ARGS... : runs one case on one side, checks its exit status, keeps
-# its summary in $work/out/SIDE-NAME.txt and its first frame in $work/out/SIDE-NAME.pam.
+# run_case SIDE NAME STATUS KEPT ENV ARGS... : runs one case on one side, checks its exit status, keeps
+# its summary in $work/out/SIDE-NAME.txt, its first frame in $work/out/SIDE-NAME.pam and, when KEPT
+# is "all", every frame in $work/out/SIDE-NAME/.
 run_case() {
-    local side=$1 name=$2 status=$3 environment=$4 args=$5 got=0
+    local side=$1 name=$2 status=$3 kept=$4 environment=$5 args=$6 got=0
     local -a argv
     eval "argv=($args)"
+    if [ "$kept" = all ]; then
+        argv+=(--out-dir "out/$side-$name")
+    fi
     if [ "$side" = windows ]; then
         (cd "$work" && env $environment wine ffgl-hostcheck.exe render VexloEmberplate.dll "${argv[@]}" \
             --out "out/windows-$name.pam") </dev/null >"$work/out/$side-$name.raw" 2>&1 || got=$?
@@ -104,15 +126,19 @@ run_case() {
             </dev/null >"$work/out/$side-$name.raw" 2>&1 || got=$?
     fi
     tr -d '\r' <"$work/out/$side-$name.raw" >"$work/out/$side-$name.txt"
-    sed "s/^/   [$side $name] /" "$work/out/$side-$name.txt"
+    # Every frame's own line stays in the file; the log shows the first and the last.
+    sed -n "/^frame [1-9][0-9]*: /!s/^/   [$side $name] /p" "$work/out/$side-$name.txt"
+    sed -n "/^frame [1-9][0-9]*: /s/^/   [$side $name] /p" "$work/out/$side-$name.txt" | tail -n 1
     [ "$got" = "$status" ] || fail "$side $name: exit status $got, expected $status"
 }
 
 echo "== Linux reference frames"
+linuxStarted=$SECONDS
 for c in "${cases[@]}"; do
-    IFS='|' read -r name status environment args <<<"$c"
-    run_case linux "$name" "$status" "$environment" "$args"
+    IFS='|' read -r name status kept environment args <<<"$c"
+    run_case linux "$name" "$status" "$kept" "$environment" "$args"
 done
+echo "   Linux frames took $((SECONDS - linuxStarted)) s"
 
 echo "== Windows frames under Wine (llvmpipe on Xvfb)"
 wineStarted=$SECONDS
@@ -128,8 +154,10 @@ xvfb-run -a -s "-screen 0 640x480x24" bash -c "$(declare -f fail run_case)"'
     wine wineboot -i </dev/null >/dev/null 2>&1 || { echo "test-windows: FAIL: wineboot failed" >&2; exit 1; }
     echo "   prefix ready after $SECONDS s"
     status=0
-    while IFS="|" read -r name expected environment args; do
-        (run_case windows "$name" "$expected" "$environment" "$args") || { status=1; break; }
+    while IFS="|" read -r name expected kept environment args; do
+        caseStarted=$SECONDS
+        (run_case windows "$name" "$expected" "$kept" "$environment" "$args") || { status=1; break; }
+        echo "   [windows $name] took $((SECONDS - caseStarted)) s"
     done <"$work/cases"
     if [ $status = 0 ]; then
         (cd "$work" && wine clock_check.exe clock_probe_windows.dll clock_probe_copy.dll \
@@ -149,12 +177,60 @@ grep -q "^clock check: plugin: rebound.* QueryPerformanceCounter QueryPerformanc
     fail "the plugin's performance counter imports were not rebound"
 
 echo "== Windows frames against Linux frames (largest difference $maxDiff, mean $maxMean)"
-for name in default params gl33; do
-    if ! "$check" compare "$work/out/linux-$name.pam" "$work/out/windows-$name.pam" --max-diff "$maxDiff" \
-        --max-mean "$maxMean" | sed "s/^/   [$name] /"; then
-        fail "$name: the Windows frame differs from the Linux frame"
+# compare_frame NAME LINUX-FILE WINDOWS-FILE: adds the comparison's line to $work/out/compare-NAME.txt.
+compare_frame() {
+    "$check" compare "$2" "$3" --max-diff "$maxDiff" --max-mean "$maxMean" >>"$work/out/compare-$1.txt" ||
+        fail "$1: the Windows $(basename "$3") differs from the Linux one: $(tail -n 1 "$work/out/compare-$1.txt")"
+}
+for c in "${cases[@]}"; do
+    IFS='|' read -r name status kept environment args <<<"$c"
+    [ "$status" = 0 ] || continue
+    : >"$work/out/compare-$name.txt"
+    if [ "$kept" = first ]; then
+        compare_frame "$name" "$work/out/linux-$name.pam" "$work/out/windows-$name.pam"
+        sed "s/^/   [$name] /" "$work/out/compare-$name.txt"
+        continue
     fi
+    linuxFrames=("$work/out/linux-$name"/frame-*.pam)
+    windowsFrames=("$work/out/windows-$name"/frame-*.pam)
+    [ "${#linuxFrames[@]}" -ge 60 ] || fail "$name: ${#linuxFrames[@]} Linux frames, not 60 or more"
+    [ "${#windowsFrames[@]}" = "${#linuxFrames[@]}" ] ||
+        fail "$name: ${#windowsFrames[@]} Windows frames for ${#linuxFrames[@]} Linux frames"
+    for frame in "${linuxFrames[@]}"; do
+        compare_frame "$name" "$frame" "$work/out/windows-$name/$(basename "$frame")"
+    done
+    # How many frames came out how close; each frame's own line stays in compare-NAME.txt.
+    sed 's/; tolerance.*//' "$work/out/compare-$name.txt" | sort | uniq -c | sed "s/^ */   [$name] frames: /"
+    echo "   [$name] every one of ${#linuxFrames[@]} frames matches"
 done
+
+echo "== the frames over time"
+for side in linux windows; do
+    grep -qxF "clock: driven" <(cut -d, -f1 "$work/out/$side-overtime.txt") ||
+        fail "$side overtime: the plugin's clock was not driven"
+    grep -q "^audio: a kick drum at 120 bpm into 'Audio FFT'" "$work/out/$side-overtime.txt" ||
+        fail "$side overtime: no kick drum reached the plugin's FFT buffer"
+done
+# same_frame A B: true when the two frames are identical, false when they differ at all.
+same_frame() {
+    "$check" compare "$1" "$2" >"$work/out/same.txt" && return 0
+    grep -q "MISMATCH" "$work/out/same.txt" || fail "cannot compare $1 and $2: $(cat "$work/out/same.txt")"
+    return 1
+}
+frames="$work/out/linux-overtime"
+lastFrame=$(basename "$(ls "$frames"/frame-*.pam | tail -n 1)")
+if same_frame "$frames/frame-000.pam" "$frames/$lastFrame"; then
+    fail "overtime: the last frame is the first"
+fi
+# The heat rises by Rise x dt cells per frame: with Rise 0 and everything else the same, the first
+# frame (no time has passed) is the same and the last one is not.
+run_case linux overtime-still 0 all "" "$overtimeArgs --set Rise=0"
+same_frame "$frames/frame-000.pam" "$work/out/linux-overtime-still/frame-000.pam" ||
+    fail "overtime: Rise changed the first frame, before any time passed"
+if same_frame "$frames/$lastFrame" "$work/out/linux-overtime-still/$lastFrame"; then
+    fail "overtime: the heat did not rise (the last frame is the same with Rise 0)"
+fi
+echo "   the last frame differs from the first, and from the last frame with Rise 0: the heat rose"
 
 echo "== what the frames show"
 expect() {
@@ -166,6 +242,7 @@ for side in linux windows; do
     expect "$side" gl33 "loader: accepted"
     expect "$side" gl33 "frame 0: transparent black"
     expect "$side" gl32 "loader: refused"
+    expect "$side" overtime "frame 0: an effect picture"
     grep -q "renderer: llvmpipe" "$work/out/$side-default.txt" || fail "$side did not render with llvmpipe"
 done
 grep -qxF "context: WGL" <(cut -d, -f1 "$work/out/windows-default.txt") || fail "the Windows host made no WGL context"

@@ -92,17 +92,22 @@ constexpr int64_t fileTimeAtUnixEpoch = 116'444'736'000'000'000;
 constexpr int clockRealtime = 0;
 constexpr int clockMonotonic = 1;
 
+// The monotonic clocks that count in nanoseconds: the driven counter counts them too, so they
+// hold any host time exactly, as on Linux, whatever the machine's own counter frequency.
+void expectNanoseconds(const Probe& probe, int64_t monotonic, const std::string& at) {
+    expectEqual(probe.read("probeFrequency"), second, "QueryPerformanceFrequency" + at);
+    expectEqual(probe.read("probeCounter"), monotonic, "QueryPerformanceCounter" + at);
+    expectEqual(probe.read("probeSteadyNow"), monotonic, "std::chrono::steady_clock" + at);
+    expectEqual(probe.clockGettime(clockMonotonic), monotonic, "clock_gettime(CLOCK_MONOTONIC)" + at);
+}
+
 // Host time in whole milliseconds, so that every clock's unit holds it exactly.
 void expectDriven(const Probe& probe, int64_t hostMilliseconds) {
     const int64_t host = hostMilliseconds * 1'000'000;
     const std::string at = " at host time " + std::to_string(hostMilliseconds) + " ms";
-    const int64_t frequency = ownFrequency();
     const int64_t monotonic = monotonicStart + host;
     const int64_t real = realTimeStart + host;
-    expectEqual(probe.read("probeFrequency"), frequency, "QueryPerformanceFrequency" + at);
-    expectEqual(probe.read("probeCounter"),
-                (monotonic / second) * frequency + ((monotonic % second) * frequency + second / 2) / second,
-                "QueryPerformanceCounter" + at);
+    expectNanoseconds(probe, monotonic, at);
     expectEqual(probe.read("probeTickCount64"), monotonic / 1'000'000, "GetTickCount64" + at);
     expectEqual(probe.read("probeTickCount"), int64_t(DWORD(monotonic / 1'000'000)), "GetTickCount" + at);
     expectEqual(probe.read("probeTimeGetTime"), int64_t(DWORD(monotonic / 1'000'000)), "timeGetTime" + at);
@@ -110,8 +115,6 @@ void expectDriven(const Probe& probe, int64_t hostMilliseconds) {
                 "GetSystemTimeAsFileTime" + at);
     expectEqual(probe.read("probePreciseFileTime"), fileTimeAtUnixEpoch + real / 100,
                 "GetSystemTimePreciseAsFileTime" + at);
-    expectEqual(probe.read("probeSteadyNow"), monotonic, "std::chrono::steady_clock" + at);
-    expectEqual(probe.clockGettime(clockMonotonic), monotonic, "clock_gettime(CLOCK_MONOTONIC)" + at);
     expectEqual(probe.read("probeSystemNow"), real, "std::chrono::system_clock" + at);
     expectEqual(probe.clockGettime(clockRealtime), real, "clock_gettime(CLOCK_REALTIME)" + at);
 }
@@ -144,6 +147,10 @@ int main(int argc, char** argv) {
         expectRealCounter(bystander, "probeCounter", "another DLL");
         check(PluginClock::setSeconds(0.75), "setting the host time back");
         expectDriven(probe, 750);
+        // A frame time of a 30 fps render is no whole number of counter ticks at 10 MHz.
+        check(PluginClock::setSeconds(7.0 / 30.0), "setting the host time to frame 7 at 30 fps");
+        expectNanoseconds(probe, monotonicStart + 233'333'333, " at frame 7 of 30 fps");
+        check(PluginClock::setSeconds(0.75), "setting the host time back");
 
         // A second clock on the same DLL: the imports stay driven until the last one lets go.
         PluginClock another;

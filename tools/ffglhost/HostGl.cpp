@@ -69,6 +69,21 @@ bool createInputTexture(InputTexture& input, uint32_t width, uint32_t height, co
     return true;
 }
 
+bool updateInputTexture(const InputTexture& input, const uint8_t* pixels) {
+    if (input.texture == 0 || pixels == nullptr) {
+        return false;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    drainGlErrors();
+    glBindTexture(GL_TEXTURE_2D, input.texture);
+    // RGBA8 rows are whole multiples of four bytes: the default unpack alignment fits every width.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(input.width),
+                    static_cast<GLsizei>(input.height), GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    return glGetError() == GL_NO_ERROR;
+}
+
 void releaseInputTexture(InputTexture& input) {
     if (input.texture != 0) {
         glDeleteTextures(1, &input.texture);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -9,12 +10,20 @@ namespace hostcheck {
 
 const char* const Usage =
     "usage: ffgl-hostcheck render PLUGIN [--size WxH] [--frames N] [--set NAME=VALUE]... [--out FILE.pam]\n"
+    "                             [--fps F [--beat BPM]] [--out-dir DIR]\n"
     "       ffgl-hostcheck compare A.pam B.pam [--max-diff N] [--max-mean M]\n"
     "\n"
     "render   loads an FFGL plugin, creates one instance in a fresh OpenGL context, renders N frames\n"
-    "         (default 3) of a fixed test picture at WxH (default 64x48) and writes the first frame.\n"
+    "         (default 3) of a test picture at WxH (default 64x48) and writes the first frame; the\n"
+    "         picture's orange disc swings sideways by one pixel per frame.\n"
     "         Values of --set are in the parameter's own units. Exit status: 0 rendered, 1 error,\n"
     "         2 bad arguments, 3 the plugin refused the instance (for example an unusable context).\n"
+    "         --fps F     frame time: frame i is drawn at i / F seconds, told through code 20 and\n"
+    "                     answered by the plugin's own clock, which the host drives; without it the\n"
+    "                     plugin reads the wall clock\n"
+    "         --beat BPM  with --fps: a kick drum on every beat, as tempo and bar phase (code 38) and\n"
+    "                     as the spectrum in the plugin's FFT buffer parameter\n"
+    "         --out-dir DIR  writes every frame as DIR/frame-000.pam, frame-001.pam...\n"
     "compare  compares two RGBA PAM images channel by channel; exit status 0 when the largest\n"
     "         difference is at most N (default 0) and the mean difference at most M (default 0).\n";
 
@@ -42,6 +51,18 @@ double parseNumber(const std::string& text, const char* what) {
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(value)) {
         fail(std::string(what) + " must be a finite number, not '" + text + "'");
+    }
+    return value;
+}
+
+// Frames per second or beats per minute. The lowest frame rate keeps 100000 frames within the times the
+// host's clock can answer.
+double parseRate(const std::string& text, const char* what, double low) {
+    const double value = parseNumber(text, what);
+    if (value < low || value > 1000.0) {
+        char bounds[64];
+        std::snprintf(bounds, sizeof bounds, " must be between %g and 1000, not ", low);
+        fail(what + std::string(bounds) + text);
     }
     return value;
 }
@@ -93,6 +114,15 @@ Command parseCommand(const std::vector<std::string>& arguments) {
             parseSetting(value, command.render);
         } else if (arguments[0] == "render" && argument == "--out") {
             command.render.output = value;
+        } else if (arguments[0] == "render" && argument == "--out-dir") {
+            if (value.empty()) {
+                fail("--out-dir needs a folder");
+            }
+            command.render.outputFolder = value;
+        } else if (arguments[0] == "render" && argument == "--fps") {
+            command.render.fps = parseRate(value, "--fps", 0.01);
+        } else if (arguments[0] == "render" && argument == "--beat") {
+            command.render.bpm = parseRate(value, "--beat", 1.0);
         } else if (arguments[0] == "compare" && argument == "--max-diff") {
             command.compare.maxDifference = static_cast<int>(parseCount(value, "--max-diff", 0, 255));
         } else if (arguments[0] == "compare" && argument == "--max-mean") {
@@ -108,6 +138,9 @@ Command parseCommand(const std::vector<std::string>& arguments) {
     if (arguments[0] == "render") {
         if (files.size() != 1) {
             fail("render takes exactly one plugin file");
+        }
+        if (command.render.bpm > 0.0 && command.render.fps == 0.0) {
+            fail("--beat needs --fps: a beat follows frame time");
         }
         command.kind = Command::Kind::Render;
         command.render.plugin = files[0];

@@ -17,6 +17,13 @@ struct RenderOptions {
     std::vector<std::pair<std::string, float>> settings;
     // Where the first frame goes as a PAM image; empty for none.
     std::string output;
+    // A folder for every frame as frame-000.pam, frame-001.pam...; empty for none.
+    std::string outputFolder;
+    // Frames per second of frame time: frame i is drawn at i / fps seconds of the plugin's clock,
+    // driven by the host, and of code 20. 0: the plugin keeps the wall clock and gets no host time.
+    double fps = 0.0;
+    // The tempo of the kick drum sent with code 38 and into the FFT buffer each frame; 0 for none.
+    double bpm = 0.0;
 };
 
 struct CompareOptions {

@@ -8,9 +8,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iomanip>
 #include <memory>
+#include <sstream>
 
+#include "FrameTime.h"
 #include "PamImage.h"
 #include "TestPicture.h"
 
@@ -83,6 +86,20 @@ struct HostObjects {
     }
 };
 
+std::string describe(uint32_t index, const std::vector<uint8_t>& frame, const std::vector<uint8_t>& input) {
+    std::ostringstream text;
+    text << "frame " << index << ": " << describeFrame(frame, input) << ", mean RGBA " << meanRgba(frame)
+         << ", fingerprint " << std::hex << std::setw(8) << std::setfill('0') << fingerprint(frame);
+    return text.str();
+}
+
+std::string framePath(const std::string& folder, uint32_t frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%03u.pam", frame);
+    // A forward slash on Windows too: both builds then print the same paths.
+    return folder + "/" + name;
+}
+
 // The frames themselves; the session de-instantiates whatever is left when it ends.
 int renderFrames(const RenderOptions& options, ffglhost::HostSession& plugin,
                  const std::vector<std::pair<FFUInt32, float>>& settings, std::ostream& out,
@@ -105,19 +122,47 @@ int renderFrames(const RenderOptions& options, ffglhost::HostSession& plugin,
         }
     }
 
-    const std::vector<uint8_t> picture = testPicture(options.width, options.height);
+    FrameTime time(options, plugin, out, err);
+    std::vector<uint8_t> picture;
+    drawTestPicture(options.width, options.height, 0, picture);
     HostObjects objects;
     const bool made = objects.create(options.width, options.height, picture);
     std::vector<uint8_t> first;
+    std::string firstLine;
+    std::vector<uint8_t> pixels;
     std::string results;
+    std::string problem;
     bool allSucceeded = true;
     for (uint32_t frame = 0; made && frame < options.frames; ++frame) {
+        if (frame > 0) {
+            drawTestPicture(options.width, options.height, frame, picture);
+            if (!ffglhost::updateInputTexture(objects.input, picture.data())) {
+                problem = "cannot upload the picture of frame " + std::to_string(frame);
+                break;
+            }
+        }
+        if (!time.send(*instance, frame)) {
+            problem = "the plugin refused the time, beat or spectrum of frame " + std::to_string(frame);
+            break;
+        }
         const FFResult result = instance->processFrame(&objects.input, objects.target);
         allSucceeded = allSucceeded && result == FF_SUCCESS;
         results += result == FF_SUCCESS ? " ok" : " FAIL";
+        if (frame > 0 && options.outputFolder.empty()) {
+            continue;
+        }
+        pixels = ffglhost::readPixelsRgba8(objects.target.framebuffer, 0, 0, objects.target.width,
+                                           objects.target.height);
         if (frame == 0) {
-            first = ffglhost::readPixelsRgba8(objects.target.framebuffer, 0, 0, objects.target.width,
-                                              objects.target.height);
+            first = pixels;
+            firstLine = describe(0, pixels, picture);
+        }
+        if (!options.outputFolder.empty()) {
+            out << describe(frame, pixels, picture) << "\n";
+            if (!writePam(framePath(options.outputFolder, frame),
+                          fromGlRows(options.width, options.height, pixels), problem)) {
+                break;
+            }
         }
     }
     const FFResult destroyed = instance->destroy();
@@ -127,14 +172,21 @@ int renderFrames(const RenderOptions& options, ffglhost::HostSession& plugin,
             << "x" << options.height << "\n";
         return ExitError;
     }
+    if (!problem.empty()) {
+        err << "ffgl-hostcheck: " << problem << "\n";
+        return ExitError;
+    }
 
     out << "frames: " << options.frames << " at " << options.width << "x" << options.height << ":" << results
         << "\n";
-    out << "frame 0: " << describeFrame(first, picture) << ", mean RGBA " << meanRgba(first)
-        << ", fingerprint " << std::hex << std::setw(8) << std::setfill('0') << fingerprint(first) << std::dec
-        << "\n";
-    const std::string& problem = instance->stateProblem();
-    out << "state: " << (problem.empty() ? "as hosts expect after every call" : problem) << "\n";
+    if (options.outputFolder.empty()) {
+        out << firstLine << "\n";
+    } else {
+        out << "wrote: " << framePath(options.outputFolder, 0) << " to "
+            << framePath(options.outputFolder, options.frames - 1) << "\n";
+    }
+    const std::string& stateProblem = instance->stateProblem();
+    out << "state: " << (stateProblem.empty() ? "as hosts expect after every call" : stateProblem) << "\n";
 
     if (!options.output.empty()) {
         std::string error;
@@ -144,7 +196,7 @@ int renderFrames(const RenderOptions& options, ffglhost::HostSession& plugin,
         }
         out << "wrote: " << options.output << "\n";
     }
-    if (!allSucceeded || destroyed != FF_SUCCESS || !problem.empty()) {
+    if (!allSucceeded || destroyed != FF_SUCCESS || !stateProblem.empty()) {
         err << "ffgl-hostcheck: the plugin failed a frame, its de-instantiation or the GL state check\n";
         return ExitError;
     }
@@ -154,6 +206,15 @@ int renderFrames(const RenderOptions& options, ffglhost::HostSession& plugin,
 }  // namespace
 
 int runRender(const RenderOptions& options, std::ostream& out, std::ostream& err) {
+    if (!options.outputFolder.empty()) {
+        std::error_code folderError;
+        std::filesystem::create_directories(options.outputFolder, folderError);
+        if (folderError) {
+            err << "ffgl-hostcheck: cannot make the folder '" << options.outputFolder
+                << "': " << folderError.message() << "\n";
+            return ExitError;
+        }
+    }
     // Made first so that it outlives the session, which de-instantiates in it.
     std::string error;
     const std::unique_ptr<ffglhost::GlContext> context = ffglhost::createGlContext(error);
@@ -163,6 +224,7 @@ int runRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     }
     ffglhost::SessionOptions sessionOptions;
     sessionOptions.log = printPluginLog;
+    sessionOptions.time = options.fps > 0.0 ? ffglhost::PluginTime::Driven : ffglhost::PluginTime::Wall;
     ffglhost::HostSession plugin;
     if (!plugin.open(options.plugin, sessionOptions)) {
         err << "ffgl-hostcheck: " << plugin.error() << "\n";

@@ -16,41 +16,31 @@ using drivenTime::monotonicNanoseconds;
 using drivenTime::nanosecondsPerSecond;
 using drivenTime::realTimeNanoseconds;
 
-// The real counter frequency, read from the host's own import, which is never driven. A library
-// that asked for it before it was driven keeps a frequency that matches the driven counter.
-int64_t counterFrequency() {
-    static const int64_t frequency = [] {
-        LARGE_INTEGER value{};
-        return QueryPerformanceFrequency(&value) && value.QuadPart > 0 ? int64_t(value.QuadPart)
-                                                                       : int64_t(10'000'000);
-    }();
-    return frequency;
-}
-
-// Monotonic nanoseconds as counter ticks, without overflowing on the way.
-int64_t counterTicks() {
-    const auto split = drivenTime::split(monotonicNanoseconds());
-    const int64_t frequency = counterFrequency();
-    return split.seconds * frequency +
-           (split.nanoseconds * frequency + nanosecondsPerSecond / 2) / nanosecondsPerSecond;
-}
+// The driven counter counts nanoseconds, whatever the machine's counter runs at (10 MHz on most
+// systems, other rates on some): the plugin's clocks then read exactly the host's time, as the same
+// plugin built for Linux reads it, and a render's time steps are the same on every machine. At the
+// machine's own rate a frame time such as 1/30 s would be rounded to whole counter ticks, so the same
+// render would see slightly other steps on every system. The frequency is driven with the counter,
+// so a library only ever sees the two together; only one that noted the real frequency before it was
+// driven (while loading) would see its time run too fast.
+constexpr int64_t counterFrequency = nanosecondsPerSecond;
 
 BOOL WINAPI drivenQueryPerformanceCounter(LARGE_INTEGER* out) {
-    out->QuadPart = counterTicks();
+    out->QuadPart = monotonicNanoseconds();
     return TRUE;
 }
 
 BOOL WINAPI drivenQueryPerformanceFrequency(LARGE_INTEGER* out) {
-    out->QuadPart = counterFrequency();
+    out->QuadPart = counterFrequency;
     return TRUE;
 }
 
 long long drivenQueryPerfCounter() {
-    return counterTicks();
+    return monotonicNanoseconds();
 }
 
 long long drivenQueryPerfFrequency() {
-    return counterFrequency();
+    return counterFrequency;
 }
 
 ULONGLONG monotonicMilliseconds() {

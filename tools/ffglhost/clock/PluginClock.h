@@ -5,7 +5,8 @@
 //
 // What the driven clocks answer, for renders that are the same on every run:
 // - monotonic clocks (steady_clock, CLOCK_MONOTONIC and its raw and coarse forms, CLOCK_BOOTTIME,
-//   the performance counter, tick counts): one day plus the host's time;
+//   the performance counter, tick counts): one day plus the host's time; the performance counter
+//   counts nanoseconds (its frequency answers 1e9), so it holds the host's time exactly;
 // - real-time clocks (system_clock, CLOCK_REALTIME, gettimeofday, time, the system file time):
 //   2024-01-01 00:00:00 UTC plus the host's time;
 // - every other clock (process and thread CPU time, for instance) stays real.
