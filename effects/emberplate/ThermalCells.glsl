@@ -4,13 +4,13 @@
 // program, compiled once, writes both; for cell (i, j):
 //   texel (i, j)           its palette colour (rgb) and how cold it is for the dots and Transparent
 //                          Cold (a), read without Smooth;
-//   texel (i + width, j)   the direction of its mark (xy), its hotness for marks (z) and 1 (w), z
-//                          and w 0 when the frame draws no marks.
+//   texel (i + width, j)   the direction of its mark (xy) and its hotness for marks (z), 0 when
+//                          the frame draws no marks.
 // The halves are apart so that the rasteriser's pixel groups take one side of the branch each, and
 // a frame that needs no colours draws the second half alone.
 uniform sampler2D uHeatTex;
 uniform vec4 uCell;   // side in pixels, gap, shape, smooth
-uniform vec4 uGlyph;  // type, level, darkness
+uniform vec4 uGlyph;  // type, level, darkness, 1 when cells carry marks
 uniform vec4 uDots;   // amount, level
 uniform vec2 uGrid;
 
@@ -37,10 +37,7 @@ vec4 markOf(ivec2 ic, float h) {
     vec2 rot = vec2(cos(turn), sin(turn));
     vec2 dir = vec2(slope.x * rot.x - slope.y * rot.y, slope.x * rot.y + slope.y * rot.x);
 
-    // Glyphs None (3 and above: compared as a real, so no value overflows a conversion) and cells
-    // under 5 pixels carry no marks.
-    float marks = uGlyph.x < 2.5 && uCell.x >= 5.0 ? 1.0 : 0.0;
-    return vec4(dir, smoothstep(uGlyph.y - 0.04, uGlyph.y + 0.04, h) * marks, marks);
+    return vec4(dir, smoothstep(uGlyph.y - 0.04, uGlyph.y + 0.04, h) * uGlyph.w, 0.0);
 }
 
 void main() {

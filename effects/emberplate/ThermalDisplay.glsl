@@ -15,7 +15,7 @@ uniform sampler2D uCells;     // per-cell results, two grids side by side (Therm
 uniform sampler2D uSrc;       // the input picture, for FULL
 uniform vec4 uSrcP;   // max u, max v, source mix, opacity
 uniform vec4 uCell;   // side in pixels, gap, shape, smooth
-uniform vec4 uGlyph;  // type, level, darkness
+uniform vec4 uGlyph;  // type, level, darkness, 1 when cells carry marks
 uniform vec4 uDots;   // amount, level
 uniform vec2 uGrid;
 uniform vec2 uView;
@@ -76,11 +76,12 @@ void main() {
 
     // Marks along the direction that the per-cell pass found for the cell. Cells that carry none
     // (too small, Glyphs None, not hot) have a hotness of 0.
-    vec4 mark = texelFetch(uCells, ivec2(ic.x + uGrid.x, ic.y), 0);
-    vec2 dir = mark.xy;
+    // FULL finds the hotness from its own heat, and reads the direction only where a mark is drawn.
+    ivec2 markTexel = ivec2(ic.x + uGrid.x, ic.y);
 #ifdef FULL
-    float hot = smoothstep(uGlyph.y - 0.04, uGlyph.y + 0.04, h) * mark.w;
+    float hot = smoothstep(uGlyph.y - 0.04, uGlyph.y + 0.04, h) * uGlyph.w;
 #else
+    vec4 mark = texelFetch(uCells, markTexel, 0);
     float hot = mark.z;
 #endif
     // The rasteriser skips a block when no pixel of its group takes it: most pixels are not hot.
@@ -92,6 +93,10 @@ void main() {
         // holds the segments: each glyph is symmetric about dir (and Cross about the normal too), so
         // the nearest of its mirrored segments is always the one on the folded side. Arrows: shaft
         // and one barb; Hatch: one line (twice); Cross: one arm of each bar.
+#ifdef FULL
+        vec4 mark = texelFetch(uCells, markTexel, 0);
+#endif
+        vec2 dir = mark.xy;
         vec2 q = vec2(dot(f, dir), abs(dot(f, vec2(-dir.y, dir.x))));
         q.x = gt == 2 ? abs(q.x) : q.x;
         vec2 a0 = gt == 0 ? vec2(-0.3, 0.0) : gt == 1 ? vec2(-0.34, 0.14) : vec2(0.0);

@@ -66,7 +66,7 @@ void setCellUniforms(fx::gl::GlProgram& p, const DisplayUniforms& u) {
     glUniform1i(p.uniform("uHeatTex"), FieldUnit);
     glUniform4f(p.uniform("uCell"), u.cell.side, u.cell.gap, u.cell.shape, u.cell.smooth);
     setPaletteUniforms(p, u);
-    glUniform4f(p.uniform("uGlyph"), u.glyph.type, u.glyph.level, u.glyph.darkness, 0.0f);
+    glUniform4f(p.uniform("uGlyph"), u.glyph.type, u.glyph.level, u.glyph.darkness, u.glyph.marks);
     glUniform4f(p.uniform("uDots"), u.dots.amount, u.dots.level, 0.0f, 0.0f);
     glUniform2f(p.uniform("uGrid"), u.gridWidth, u.gridHeight);
 }
@@ -79,7 +79,7 @@ void setDisplayUniforms(fx::gl::GlProgram& p, const DisplayUniforms& u) {
     glUniform4f(p.uniform("uSrcP"), u.source.maxU, u.source.maxV, u.source.sourceMix, u.source.opacity);
     glUniform4f(p.uniform("uCell"), u.cell.side, u.cell.gap, u.cell.shape, u.cell.smooth);
     setPaletteUniforms(p, u);
-    glUniform4f(p.uniform("uGlyph"), u.glyph.type, u.glyph.level, u.glyph.darkness, 0.0f);
+    glUniform4f(p.uniform("uGlyph"), u.glyph.type, u.glyph.level, u.glyph.darkness, u.glyph.marks);
     glUniform4f(p.uniform("uDots"), u.dots.amount, u.dots.level, 0.0f, 0.0f);
     glUniform2f(p.uniform("uGrid"), u.gridWidth, u.gridHeight);
     glUniform2f(p.uniform("uView"), u.viewWidth, u.viewHeight);
@@ -116,7 +116,9 @@ DisplayUniforms displayUniforms(const Settings& settings, const PassFrame& frame
     u.cell = {frame.grid.cell, v[CellGap], roundHalfAway(v[CellShape]), v[Smooth]};
     u.palette = {roundHalfAway(v[Palette]), v[PaletteShift], frame.cyclePhase,
                  v[TransparentCold] > 0.5f ? 1.0f : 0.0f};
-    u.glyph = {roundHalfAway(v[Glyphs]), v[GlyphLevel], v[GlyphDarkness]};
+    u.glyph = {roundHalfAway(v[Glyphs]), v[GlyphLevel], v[GlyphDarkness], 0.0f};
+    // Glyphs None (3, and anything above it) and cells under 5 pixels carry no marks.
+    u.glyph.marks = u.glyph.type < 2.5f && u.cell.side >= 5.0f ? 1.0f : 0.0f;
     u.dots = {v[BackgroundDots], v[DotLevel]};
     u.colorA = settings.colorA;
     u.colorB = settings.colorB;

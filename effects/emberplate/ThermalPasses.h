@@ -64,10 +64,11 @@ struct DisplayUniforms {
         float cyclePhase;       // 0 to 1
         float transparentCold;  // 1 or 0
     } palette;
-    struct Glyph {       // uGlyph; w unused
+    struct Glyph {       // uGlyph
         float type;      // 0 arrows, 1 hatch, 2 cross, 3 none
         float level;     // heat above which cells carry marks
         float darkness;  // strength of the marks
+        float marks;     // 1 when cells carry marks at all: a type other than None, cells of 5 pixels or more
     } glyph;
     struct Dots {      // uDots; z, w unused
         float amount;  // strength of the cold dots
