@@ -29,9 +29,17 @@ protected:
     void SetUp() override {
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr) << "no X server at DISPLAY";
-        const int wanted[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE,
-                              GLX_RGBA_BIT, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                              GLX_DOUBLEBUFFER, True, None};
+        // Key and value pairs, a pair to a line.
+        // clang-format off
+        const int wanted[] = {GLX_X_RENDERABLE, True,
+                              GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
+                              GLX_RENDER_TYPE, GLX_RGBA_BIT,
+                              GLX_RED_SIZE, 8,
+                              GLX_GREEN_SIZE, 8,
+                              GLX_BLUE_SIZE, 8,
+                              GLX_DOUBLEBUFFER, True,
+                              None};
+        // clang-format on
         int count = 0;
         GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), wanted, &count);
         ASSERT_TRUE(configs != nullptr && count > 0) << "the X server offers no GLX config for a window";
