@@ -29,6 +29,7 @@ bool EffectSession::fail(std::string reason) {
         plugin.deinitialise();
         initialised = false;
     }
+    clock.undo();
     plugin.unload();
     return false;
 }
@@ -38,6 +39,9 @@ bool EffectSession::open(const std::string& path) {
     if (!plugin.load(path)) {
         return fail(plugin.error());
     }
+    // Before the plugin's first call, so that whatever time it notes while initialising is the
+    // frame time too. A library that cannot be driven still opens, on the wall clock.
+    clock.drive(plugin.nativeHandle());
     const PluginInfoStruct* info = plugin.getInfo();
     if (info == nullptr) {
         return fail("the plugin answers no plugin information");

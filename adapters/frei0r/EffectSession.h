@@ -1,9 +1,11 @@
 // The FFGL effect as the adapter holds it: its library loaded, checked for FFGL 2.x, initialised
 // (code 34), and its identity and parameters read through plugMain, every range asked first (code 41)
 // so the plugin knows that values arrive in real units. This is the adapter's one place that loads and
-// describes a plugin; nothing else calls the plugin's metadata codes.
+// describes a plugin; nothing else calls the plugin's metadata codes. The library's own clock is put on
+// the frame time the adapter gives it (ffglhost::PluginClock) before the plugin runs any code.
 #pragma once
 
+#include <PluginClock.h>
 #include <PluginLibrary.h>
 
 #include <cstdint>
@@ -50,12 +52,18 @@ public:
 
     const ffglhost::PluginLibrary& library() const { return plugin; }
     const EffectDescription& description() const { return described; }
+    // Whether the effect's clock reads ffglhost::PluginClock's time; when it does not, clockNotice()
+    // says why and the effect follows the wall clock.
+    bool clockDriven() const { return clock.driving(); }
+    const std::string& clockNotice() const { return clock.notice(); }
 
 private:
     bool fail(std::string reason);
     void readParams();
 
     ffglhost::PluginLibrary plugin;
+    // After plugin: it lets go of the library before the library is unloaded.
+    ffglhost::PluginClock clock;
     EffectDescription described;
     std::string lastError;
     bool initialised = false;

@@ -29,6 +29,10 @@ void FilterRuntime::load() {
     usable = openEmbeddedEffect(session, lastError);
     if (usable) {
         params = buildLayout(session.description());
+        if (!session.clockDriven()) {
+            std::fprintf(stderr, "frei0r filter: the effect does not follow the host's frame time: %s\n",
+                         session.clockNotice().c_str());
+        }
     } else {
         std::fprintf(stderr, "frei0r filter: the FFGL effect cannot be used: %s\n", lastError.c_str());
     }

@@ -1,8 +1,8 @@
 // What all instances of the filter in a process share: the effect, loaded and described once (on the
-// first frei0r call that needs it, with no GL), its frei0r parameter layout, the time settings, and the
-// GL thread, which runs while at least one instance has drawn a frame and stops with the last one.
-// It lives until the process ends: the filter is linked with -z nodelete, so hosts that dlclose it
-// keep it loaded, and a later dlopen finds this state again.
+// first frei0r call that needs it, with no GL, its clock put on the frame time), its frei0r parameter
+// layout, the time settings, and the GL thread, which runs while at least one instance has drawn a
+// frame and stops with the last one. It lives until the process ends: the filter is linked with
+// -z nodelete, so hosts that dlclose it keep it loaded, and a later dlopen finds this state again.
 #pragma once
 
 #include <mutex>

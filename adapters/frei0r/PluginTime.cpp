@@ -1,8 +1,11 @@
 #include "PluginTime.h"
 
+#include <PluginClock.h>
+
 namespace frei0r {
 
 void setPluginTime(const ffglhost::PluginLibrary& plugin, FFInstanceID instance, double seconds) {
+    ffglhost::PluginClock::setSeconds(seconds);
     plugin.setTime(instance, &seconds);
 }
 

@@ -16,11 +16,10 @@
 
 #include "Frei0rApi.h"
 #include "PluginTest.h"
+#include "TestFrames.h"
 
 namespace vexlo::test {
 namespace {
-
-using Frame = std::vector<uint32_t>;
 
 int threadCount() {
     int count = 0;
@@ -31,47 +30,6 @@ int threadCount() {
         closedir(tasks);
     }
     return count;
-}
-
-// A picture whose every part differs: warm at the top left, cold at the bottom right, stripes across.
-// Top row first, as frei0r hosts hand frames over.
-Frame makePicture(uint32_t width, uint32_t height) {
-    Frame picture(size_t(width) * height);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint32_t r = 255 - 255 * x / std::max(1u, width - 1);
-            const uint32_t g = (y / 8 % 2) * 90 + 40;
-            const uint32_t b = 255 * y / std::max(1u, height - 1);
-            picture[size_t(y) * width + x] = r | g << 8 | b << 16 | 0xFFu << 24;
-        }
-    }
-    return picture;
-}
-
-Frame flipped(const Frame& frame, uint32_t width, uint32_t height) {
-    Frame out(frame.size());
-    for (uint32_t y = 0; y < height; ++y) {
-        std::memcpy(&out[size_t(height - 1 - y) * width], &frame[size_t(y) * width], size_t(width) * 4);
-    }
-    return out;
-}
-
-int maxChannelDifference(const Frame& a, const Frame& b) {
-    int worst = a.size() == b.size() ? 0 : 255;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            worst = std::max(worst, std::abs(int(a[i] >> shift & 0xFF) - int(b[i] >> shift & 0xFF)));
-        }
-    }
-    return worst;
-}
-
-double changedShare(const Frame& a, const Frame& b) {
-    size_t changed = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        changed += a[i] != b[i];
-    }
-    return a.empty() ? 0.0 : double(changed) / double(a.size());
 }
 
 class Frei0rFilter : public PluginTest {
@@ -104,28 +62,48 @@ protected:
         return out;
     }
 
-    // The effect's first frame of the picture, drawn by the headless host straight through plugMain.
-    Frame reference(const Frame& picture, uint32_t width, uint32_t height) {
-        load(EMBERPLATE_LIBRARY);
-        ffglhost::HostInstance* direct = instantiate(width, height);
-        if (direct == nullptr) {
-            ADD_FAILURE() << "the effect refused an instance";
+    // The effect driven straight through plugMain by the headless host, its clock on the host's time.
+    struct Direct {
+        ffglhost::HostInstance* instance = nullptr;
+        ffglhost::InputTexture input;
+        ffglhost::HostFramebuffer target;
+        uint32_t width = 0;
+        uint32_t height = 0;
+    };
+
+    // An instance of the effect in the headless host with the picture as its input; the session is
+    // opened by the first one.
+    Direct direct(const Frame& picture, uint32_t width, uint32_t height) {
+        if (!session.isOpen()) {
+            load(EMBERPLATE_LIBRARY, ffglhost::Units::Normalised, ffglhost::PluginTime::Driven);
+        }
+        Direct made;
+        made.width = width;
+        made.height = height;
+        made.instance = instantiate(width, height);
+        EXPECT_NE(made.instance, nullptr) << "the effect refused an instance";
+        const Frame up = flipped(picture, width, height);
+        EXPECT_TRUE(ffglhost::createInputTexture(made.input, width, height,
+                                                 reinterpret_cast<const uint8_t*>(up.data())));
+        keep(made.input);
+        EXPECT_TRUE(ffglhost::createHostFramebuffer(made.target, int32_t(width), int32_t(height)));
+        keep(made.target);
+        return made;
+    }
+
+    // The direct instance's frame at that moment of the host's time.
+    Frame drawDirect(const Direct& effect, double seconds) {
+        if (effect.instance == nullptr) {
             return {};
         }
-        const Frame up = flipped(picture, width, height);
-        ffglhost::InputTexture input;
-        EXPECT_TRUE(
-            ffglhost::createInputTexture(input, width, height, reinterpret_cast<const uint8_t*>(up.data())));
-        keep(input);
-        ffglhost::HostFramebuffer target;
-        EXPECT_TRUE(ffglhost::createHostFramebuffer(target, int32_t(width), int32_t(height)));
-        keep(target);
-        EXPECT_EQ(direct->processFrame(&input, target), FF_SUCCESS);
-        const std::vector<uint8_t> pixels =
-            ffglhost::readPixelsRgba8(target.framebuffer, 0, 0, int32_t(width), int32_t(height));
-        Frame drawn(size_t(width) * height);
+        EXPECT_TRUE(ffglhost::PluginClock::setSeconds(seconds));
+        EXPECT_EQ(effect.instance->setTime(seconds), FF_SUCCESS);
+        EXPECT_EQ(effect.instance->processFrame(&effect.input, effect.target), FF_SUCCESS);
+        const std::vector<uint8_t> pixels = ffglhost::readPixelsRgba8(
+            effect.target.framebuffer, 0, 0, int32_t(effect.width), int32_t(effect.height));
+        Frame drawn(size_t(effect.width) * effect.height);
         std::memcpy(drawn.data(), pixels.data(), drawn.size() * 4);
-        return flipped(drawn, width, height);
+        return flipped(drawn, effect.width, effect.height);
     }
 
     Frei0rApi api;
@@ -209,11 +187,47 @@ TEST_F(Frei0rFilter, FirstFrameMatchesTheEffectDrivenDirectly) {
     const uint32_t width = 96;
     const uint32_t height = 64;
     const Frame picture = makePicture(width, height);
-    const Frame expected = reference(picture, width, height);
+    const Frame expected = drawDirect(direct(picture, width, height), 0.0);
     const Frame drawn = run(make(width, height), picture);
     // Same driver, same GL calls of the effect, the same input texels: the frames agree exactly.
     EXPECT_EQ(maxChannelDifference(drawn, expected), 0);
     EXPECT_GT(changedShare(drawn, picture), 0.5) << "the effect left the picture alone";
+}
+
+// The effect's clock follows the time the host passes, not the pace at which frames are drawn: the
+// frames agree exactly with the effect driven directly at the same moments, heat and all. Three
+// instances share the one embedded library and take turns frame by frame: ffmpeg's milliseconds, an
+// MLT clip 5 s in, and an MLT clip that starts at 0, so the library's clock jumps back and forth
+// between every two frames while each instance sees only its own steps.
+TEST_F(Frei0rFilter, FramesFollowTheHostsTime) {
+    const uint32_t width = 64;
+    const uint32_t height = 48;
+    const Frame picture = makePicture(width, height);
+    const struct {
+        const char* host;
+        double start;  // seconds
+        double unit;   // host time units per second
+    } Streams[] = {{"ffmpeg", 0.0, 1000.0}, {"MLT, 5 s in", 5.0, 1.0}, {"MLT, from 0", 0.0, 1.0}};
+    const double step = 0.04;
+    const int frames = 8;
+
+    std::vector<f0r_instance_t> filters;
+    std::vector<Direct> references;
+    for (size_t s = 0; s < std::size(Streams); ++s) {
+        filters.push_back(make(width, height));
+        references.push_back(direct(picture, width, height));
+    }
+    std::vector<std::vector<Frame>> drawn(std::size(Streams));
+    for (int frame = 0; frame < frames; ++frame) {
+        for (size_t s = 0; s < std::size(Streams); ++s) {
+            const double seconds = Streams[s].start + step * frame;
+            drawn[s].push_back(run(filters[s], picture, seconds * Streams[s].unit));
+            SCOPED_TRACE(std::string(Streams[s].host) + ", frame " + std::to_string(frame));
+            EXPECT_EQ(maxChannelDifference(drawn[s].back(), drawDirect(references[s], seconds)), 0);
+        }
+    }
+    // The heat moves from frame to frame, so the agreement is about time and not a still picture.
+    EXPECT_GT(changedShare(drawn[0][frames - 1], drawn[0][1]), 0.05);
 }
 
 TEST_F(Frei0rFilter, LeavesTheCallersGlContextAlone) {

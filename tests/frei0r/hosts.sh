@@ -5,16 +5,22 @@
 #   hosts.sh <filter.so> <ffgl-render> <FFGL library> <frei0r-ffmpeg-params> <scratch folder>
 # Exit 77 (skipped) when a host or the clip is missing.
 #
-# Frame time: the effect reads its own monotonic clock, not the time a host passes, so frames after
-# the first depend on how fast each program renders. Two parameter sets are therefore compared:
+# Frame time: the filter drives the effect's own clock from the time each host passes (ffmpeg's
+# milliseconds, MLT's seconds from the clip's in-point, GStreamer's buffer timestamps), and ffgl-render
+# draws frame i at i / fps, so every frame of every host happens at the same moment as ffgl-render's,
+# however fast each program renders. Two parameter sets, each compared on all 30 frames:
 #  - "still": Gain 0 (no heat, so no simulation history), Source Mix 0.5, Palette Iron, Cell Size
-#    12.3 px. Every frame is a pure function of its input picture: all 30 frames are compared.
-#  - "first": heat from brightness with the default flames. Only the first frame is independent of
-#    the clock (a fresh instance starts with a reset and a step of 0), so only it is compared.
+#    12.3 px: every frame is a pure function of its input picture;
+#  - "heat": heat from brightness with the default flames, Cell Size 8.05 px: every frame carries the
+#    simulation's history, so it agrees only when the host's time reached the effect's clock frame by
+#    frame. The outer cells of that grid reach only a little beyond the picture: ffgl-render hands the
+#    effect a power-of-two texture, as hosts do, and the filter one of the picture's size, and where a
+#    cell reaches further out (7.65 px at 192 px) the effect samples the edge of the used part, where
+#    linear filtering mixes in the texture's padding: that column of cells differs (by up to 170).
 # Tolerance: none, every channel of every compared frame must be equal. The effect runs the same GL
 # calls on the same llvmpipe driver in all four programs, and the hosts' conversions around the filter
 # (lossless PNG RGB to RGBA, RGBA out unchanged) are exact; a difference of even 1 means a host saw
-# other pixels or other parameters.
+# other pixels, other parameters or another moment.
 set -euo pipefail
 
 filter=$1 render=$2 effect=$3 params_tool=$4 work=$5
@@ -33,7 +39,11 @@ export FREI0R_PATH="$work/lib"
 export GST_REGISTRY="$work/gst-registry.bin"
 export MESA_SHADER_CACHE_DISABLE=true
 name=$(basename "$filter" .so)
-w=160 h=120 fps=10 frames=30
+# 192 px wide: ffmpeg 5.1 passes its milliseconds only when the frame's rows need no realignment
+# (widths a multiple of 64 here); at other widths it passes garbage (-9.2e18), the filter counts
+# frames at its fallback rate of 25 fps instead of the clip's 10, and the frames differ from the
+# first heat step on. 322x181 below takes that path.
+w=192 h=144 fps=10 frames=30
 compare() { python3 "$here/compare_frames.py" "$@"; }
 # A sanitizer build's filter needs its runtimes loaded first; only the hosts get them.
 host() { LD_PRELOAD="${FREI0R_HOSTS_PRELOAD:-}" "$@"; }
@@ -98,12 +108,12 @@ check() {
 
 render_all still "Gain=0" "Source Mix=0.5" "Palette=Iron" "Cell Size=12.3" -- \
     "Gain=0" "Source Mix=0.5" "Palette=0.142857" "Cell Size=0.1"
-render_all first "Heat From=Brightness" "Gain=2" "Palette=Rainbow" "Cell Size=7.65" -- \
-    "Heat From=0.2" "Gain=0.5" "Palette=0.285714" "Cell Size=0.05"
+render_all heat "Heat From=Brightness" "Gain=2" "Palette=Rainbow" "Cell Size=8.05" -- \
+    "Heat From=0.2" "Gain=0.5" "Palette=0.285714" "Cell Size=0.0543010752688172"
 for host in ffmpeg melt gst; do
-    check "$host, every frame" "$work/$host-still.rgba" "$work/ref-still.rgba" $w $h $frames 0 0
-    check "$host, first frame" "$work/$host-first.rgba" "$work/ref-first.rgba" $w $h 1 0 0
-    compare --changed "$work/$host-first.rgba" "$work/input.rgba" || status=1
+    check "$host, still" "$work/$host-still.rgba" "$work/ref-still.rgba" $w $h $frames 0 0
+    check "$host, heat" "$work/$host-heat.rgba" "$work/ref-heat.rgba" $w $h $frames 0 0
+    compare --changed "$work/$host-heat.rgba" "$work/input.rgba" || status=1
 done
 
 # MLT's threading: an instance per render thread, each seeing every second frame (Kdenlive renders
