@@ -29,9 +29,14 @@ float heatOf(vec3 c, float prevLuma) {
     return mx > 0.001 ? (mx - mn) / mx * mx : 0.0;
 }
 
-// The picture at a point of the grid, clamped to the picture.
+// The picture at a point of the grid, clamped to the picture. The clamp stops half a texel inside
+// the picture's edge: hosts hand the picture over in the corner of a larger texture, and the linear
+// filter right on the edge would mix in half of whatever lies beyond it (or, with a repeating wrap,
+// the opposite edge).
 vec4 source(vec2 uv) {
-    return finiteOrZero(texture(uSrc, clamp(uv, 0.0, 1.0) * uSrcP.xy));
+    vec2 halfTexel = 0.5 / vec2(textureSize(uSrc, 0));
+    vec2 last = max(uSrcP.xy - halfTexel, halfTexel);
+    return finiteOrZero(texture(uSrc, clamp(uv * uSrcP.xy, halfTexel, last)));
 }
 
 float prevHeat(vec2 uv) {

@@ -114,7 +114,8 @@ void EmberplateTest::useViewport(int32_t width, int32_t height) {
 }
 
 void EmberplateTest::useInput(int32_t width, int32_t height,
-                              const std::function<model::Rgb(int32_t, int32_t)>& colour) {
+                              const std::function<model::Rgb(int32_t, int32_t)>& colour,
+                              int32_t hardwareWidth, int32_t hardwareHeight) {
     std::vector<uint8_t> texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
@@ -126,8 +127,9 @@ void EmberplateTest::useInput(int32_t width, int32_t height,
             t[3] = 255;
         }
     }
-    ASSERT_TRUE(ffglhost::createInputTexture(input, static_cast<uint32_t>(width),
-                                             static_cast<uint32_t>(height), texels.data()));
+    ASSERT_TRUE(ffglhost::createInputTexture(
+        input, static_cast<uint32_t>(width), static_cast<uint32_t>(height), texels.data(),
+        static_cast<uint32_t>(hardwareWidth), static_cast<uint32_t>(hardwareHeight)));
 }
 
 void EmberplateTest::useUniformInput(const model::Rgb& colour) {

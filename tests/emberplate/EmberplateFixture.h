@@ -76,7 +76,10 @@ public:
     void trigger(Row row);
     // Replaces the output framebuffer (the viewport the next frames get).
     void useViewport(int32_t width, int32_t height);
-    void useInput(int32_t width, int32_t height, const std::function<model::Rgb(int32_t, int32_t)>& colour);
+    // The picture fills the lower-left corner of a texture of the hardware size (0: the picture's
+    // own), the rest holding ffglhost's outside fill, as hosts hand pictures over.
+    void useInput(int32_t width, int32_t height, const std::function<model::Rgb(int32_t, int32_t)>& colour,
+                  int32_t hardwareWidth = 0, int32_t hardwareHeight = 0);
     void useUniformInput(const model::Rgb& colour);
     // Elements 1 to 11 (the low band) at level, every other element 0.
     void sendSpectrum(float lowBins);

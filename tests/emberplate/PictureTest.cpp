@@ -253,6 +253,36 @@ TEST_F(PictureTest, DotsAndTransparentCold) {
     }
 }
 
+TEST_F(PictureTest, WhatLiesBeyondThePictureInItsTextureMakesNoHeat) {
+    // A dark picture with a bright last row and column, in the corner of a larger texture whose rest
+    // is bright magenta; the grid reaches past the picture, so its outer cells repeat the picture's
+    // edge. They must see the picture alone: the same frame as from a texture of the picture's size.
+    const int32_t width = 45, height = 29;
+    auto picture = [&](int32_t x, int32_t y) {
+        return x == width - 1 || y == height - 1 ? rgb8(120, 120, 120) : Black;
+    };
+    const struct {
+        const char* name;
+        int32_t hardwareWidth, hardwareHeight;
+    } cases[] = {{"padded right and above", 64, 32}, {"padded above only", 45, 64}};
+    useViewport(width, height);
+    usePlainCells();
+    set(CellSize, 7.0f);
+    useInput(width, height, picture);
+    const Image unpadded = frame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(restart());
+        useViewport(width, height);
+        usePlainCells();
+        set(CellSize, 7.0f);
+        useInput(width, height, picture, c.hardwareWidth, c.hardwareHeight);
+        const Image padded = frame();
+        ASSERT_EQ(padded.pixels.size(), unpadded.pixels.size());
+        EXPECT_TRUE(padded.pixels == unpadded.pixels);
+    }
+}
+
 TEST_F(PictureTest, SourceMixAndOpacity) {
     const struct {
         const char* name;
