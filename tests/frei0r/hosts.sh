@@ -11,12 +11,11 @@
 # however fast each program renders. Two parameter sets, each compared on all 30 frames:
 #  - "still": Gain 0 (no heat, so no simulation history), Source Mix 0.5, Palette Iron, Cell Size
 #    12.3 px: every frame is a pure function of its input picture;
-#  - "heat": heat from brightness with the default flames, Cell Size 8.05 px: every frame carries the
+#  - "heat": heat from brightness with the default flames, Cell Size 7.65 px: every frame carries the
 #    simulation's history, so it agrees only when the host's time reached the effect's clock frame by
-#    frame. The outer cells of that grid reach only a little beyond the picture: ffgl-render hands the
-#    effect a power-of-two texture, as hosts do, and the filter one of the picture's size, and where a
-#    cell reaches further out (7.65 px at 192 px) the effect samples the edge of the used part, where
-#    linear filtering mixes in the texture's padding: that column of cells differs (by up to 170).
+#    frame. The outer cells of that grid reach beyond the picture and repeat its edge, while
+#    ffgl-render hands the effect a power-of-two texture with padding, as hosts do, and the filter one
+#    of the picture's size: they agree only if nothing of the padding reaches those cells.
 # Tolerance: none, every channel of every compared frame must be equal. The effect runs the same GL
 # calls on the same llvmpipe driver in all four programs, and the hosts' conversions around the filter
 # (lossless PNG RGB to RGBA, RGBA out unchanged) are exact; a difference of even 1 means a host saw
@@ -108,8 +107,8 @@ check() {
 
 render_all still "Gain=0" "Source Mix=0.5" "Palette=Iron" "Cell Size=12.3" -- \
     "Gain=0" "Source Mix=0.5" "Palette=0.142857" "Cell Size=0.1"
-render_all heat "Heat From=Brightness" "Gain=2" "Palette=Rainbow" "Cell Size=8.05" -- \
-    "Heat From=0.2" "Gain=0.5" "Palette=0.285714" "Cell Size=0.0543010752688172"
+render_all heat "Heat From=Brightness" "Gain=2" "Palette=Rainbow" "Cell Size=7.65" -- \
+    "Heat From=0.2" "Gain=0.5" "Palette=0.285714" "Cell Size=0.05"
 for host in ffmpeg melt gst; do
     check "$host, still" "$work/$host-still.rgba" "$work/ref-still.rgba" $w $h $frames 0 0
     check "$host, heat" "$work/$host-heat.rgba" "$work/ref-heat.rgba" $w $h $frames 0 0
