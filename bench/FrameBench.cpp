@@ -19,7 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int StartsPerRepetition = 2;
+// A new instance's first frame swings by half from one start to the next on a shared machine (its
+// compiles and page faults): six starts per repetition give its median thirty samples.
+constexpr int StartsPerRepetition = 6;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
