@@ -105,13 +105,13 @@ bool Env::open(const std::string& effectPath, const std::string& baselinePath,
 std::string Env::contextDescription() const {
     if (!context) return std::string();
     // A plugin left on the wall clock still runs, but its figures follow the load of the machine.
-    std::string clocks = "plugin clocks driven at 60 frames a second";
+    std::string wall;
     for (const ffglhost::HostSession* session : {&effect, &baseline, &passThrough}) {
         if (session->isOpen() && !session->clockDriven()) {
-            clocks = "wall clock for " + session->library().path() + ": " + session->clockNotice();
+            wall += "; wall clock for " + session->library().path() + ": " + session->clockNotice();
         }
     }
-    return context->description() + "; " + clocks;
+    return context->description() + (wall.empty() ? "; plugin clocks driven at 60 frames a second" : wall);
 }
 
 const ffglhost::PluginLibrary& Env::library(Plugin plugin) const {

@@ -76,7 +76,7 @@ void main() {
 
     // Marks along the direction that the per-cell pass found for the cell. Cells that carry none
     // (too small, Glyphs None, not hot) have a hotness of 0.
-    // FULL finds the hotness from its own heat, and reads the direction only where a mark is drawn.
+    // FULL finds the hotness from its own heat and needs the cell's texel only for the direction.
     ivec2 markTexel = ivec2(ic.x + uGrid.x, ic.y);
 #ifdef FULL
     float hot = smoothstep(uGlyph.y - 0.04, uGlyph.y + 0.04, h) * uGlyph.w;

@@ -116,9 +116,10 @@ DisplayUniforms displayUniforms(const Settings& settings, const PassFrame& frame
     u.cell = {frame.grid.cell, v[CellGap], roundHalfAway(v[CellShape]), v[Smooth]};
     u.palette = {roundHalfAway(v[Palette]), v[PaletteShift], frame.cyclePhase,
                  v[TransparentCold] > 0.5f ? 1.0f : 0.0f};
-    u.glyph = {roundHalfAway(v[Glyphs]), v[GlyphLevel], v[GlyphDarkness], 0.0f};
+    const float glyphType = roundHalfAway(v[Glyphs]);
     // Glyphs None (3, and anything above it) and cells under 5 pixels carry no marks.
-    u.glyph.marks = u.glyph.type < 2.5f && u.cell.side >= 5.0f ? 1.0f : 0.0f;
+    const bool marks = glyphType < 2.5f && frame.grid.cell >= 5.0f;
+    u.glyph = {glyphType, v[GlyphLevel], v[GlyphDarkness], marks ? 1.0f : 0.0f};
     u.dots = {v[BackgroundDots], v[DotLevel]};
     u.colorA = settings.colorA;
     u.colorB = settings.colorB;

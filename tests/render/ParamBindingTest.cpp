@@ -146,10 +146,10 @@ TEST(ParamBinding, SheetValuesCoverEveryChoiceOrTheListedValues) {
 
 TEST(ParamBinding, FindsTheFftBufferAndListsEverything) {
     const auto params = sampleParams();
-    const ParamInfo* fft = findFftBuffer(params);
+    const ParamInfo* fft = ffglhost::findFftBuffer(params);
     ASSERT_NE(fft, nullptr);
     EXPECT_EQ(fft->index, 8u);
-    EXPECT_EQ(findFftBuffer({params.begin(), params.begin() + 8}), nullptr);
+    EXPECT_EQ(ffglhost::findFftBuffer({params.begin(), params.begin() + 8}), nullptr);
 
     const std::string listing = describeParams(params);
     for (const char* text :

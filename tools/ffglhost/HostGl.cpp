@@ -77,7 +77,9 @@ bool updateInputTexture(const InputTexture& input, const uint8_t* pixels) {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     drainGlErrors();
     glBindTexture(GL_TEXTURE_2D, input.texture);
-    // RGBA8 rows are whole multiples of four bytes: the default unpack alignment fits every width.
+    // The rows are packed tight, whole multiples of four bytes; a plugin that ran before may have left
+    // a larger alignment, which would skew odd widths.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(input.width),
                     static_cast<GLsizei>(input.height), GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));

@@ -30,7 +30,8 @@ constexpr Rgba8 OutsideFill = {255, 0, 255, 255};
 bool createInputTexture(InputTexture& input, uint32_t width, uint32_t height, const uint8_t* pixels,
                         uint32_t hardwareWidth = 0, uint32_t hardwareHeight = 0, Rgba8 fill = OutsideFill);
 // A new picture in the used part of the texture, as hosts upload each video frame: pixels holds
-// width * height RGBA8 texels, rows from the bottom up. The active unit's binding is put back. False
+// width * height RGBA8 texels, rows from the bottom up. The active unit's binding is put back; the
+// unpack alignment is left at 4. False
 // when the texture is empty or GL refuses the upload.
 bool updateInputTexture(const InputTexture& input, const uint8_t* pixels);
 void releaseInputTexture(InputTexture& input);

@@ -31,4 +31,7 @@ struct ParamInfo {
 // Text and file parameters travel as C strings; every other kind as float bits.
 bool isTextType(uint32_t type);
 
+// The first buffer parameter with FFT usage (where hosts send the sound's spectrum), or nullptr.
+const ParamInfo* findFftBuffer(const std::vector<ParamInfo>& params);
+
 }  // namespace ffglhost

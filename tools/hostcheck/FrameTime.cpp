@@ -22,12 +22,7 @@ FrameTime::FrameTime(const RenderOptions& options, const ffglhost::HostSession& 
     if (bpm == 0.0) {
         return;
     }
-    for (const ffglhost::ParamInfo& param : plugin.params()) {
-        if (param.type == FF_TYPE_BUFFER && param.usage == FF_USAGE_FFT) {
-            fft = &param;
-            break;
-        }
-    }
+    fft = ffglhost::findFftBuffer(plugin.params());
     if (fft != nullptr) {
         spectrum.resize(fft->elementCount);
         out << "audio: a kick drum at " << bpm << " bpm into '" << fft->name << "' (" << spectrum.size()

@@ -356,15 +356,6 @@ std::vector<SheetValue> sheetValues(const std::vector<ParamInfo>& params, const 
     return values;
 }
 
-const ParamInfo* findFftBuffer(const std::vector<ParamInfo>& params) {
-    for (const ParamInfo& p : params) {
-        if (p.type == FF_TYPE_BUFFER && p.usage == FF_USAGE_FFT) {
-            return &p;
-        }
-    }
-    return nullptr;
-}
-
 std::string describeParams(const std::vector<ParamInfo>& params) {
     size_t width = 4;
     for (const ParamInfo& p : params) {

@@ -51,9 +51,6 @@ std::vector<ParamSet> resolveValue(const std::vector<ParamInfo>& params, const P
 // "Name" (an option: every choice; a toggle: off and on) or "Name=v1,v2,...".
 std::vector<SheetValue> sheetValues(const std::vector<ParamInfo>& params, const std::string& axis);
 
-// The first buffer parameter with FFT usage, or nullptr.
-const ParamInfo* findFftBuffer(const std::vector<ParamInfo>& params);
-
 // What --list prints: one line per parameter.
 std::string describeParams(const std::vector<ParamInfo>& params);
 

@@ -83,12 +83,10 @@ void Renderer::uploadInput(const Image& input) {
         }
         return;
     }
-    // Only the used part changes; the unit and binding go back to what the plugin expects.
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, inputTexture.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, inWidth, inHeight, GL_RGBA, GL_UNSIGNED_BYTE, upload.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
+    // Only the used part changes.
+    if (!ffglhost::updateInputTexture(inputTexture, upload.data())) {
+        throw std::runtime_error("cannot upload an input frame");
+    }
 }
 
 void Renderer::send(Tile& tile, const ParamSet& set) {

@@ -137,7 +137,7 @@ int run(const render::RenderOptions& options) {
     }
     std::optional<render::AudioClip> clip;
     std::unique_ptr<render::AudioSpectrum> spectrum;
-    const render::ParamInfo* fft = render::findFftBuffer(params);
+    const render::ParamInfo* fft = ffglhost::findFftBuffer(params);
     if (!soundFile.empty()) {
         clip = render::loadAudio(soundFile);
         if (fft == nullptr || fft->elementCount == 0) {
