@@ -4,7 +4,10 @@
 # triangle as its own vertex shader, and GlslCommon alone with a trivial main. A body may begin with
 #   // parts: A.part.glsl B.part.glsl     (pieces from its own folder that go before it, in order)
 #   // variants: NAME1 NAME2              (macros; every combination is compiled, each defined ahead)
-# as the effect's program builder assembles them; *.part.glsl files are checked inside those bodies.
+#   // vertex: V.vert.glsl                (the pass's own vertex body after the triangle, whose main
+#                                          is renamed fullscreenTriangle; both stages are linked)
+# as the effect's program builder assembles them; *.part.glsl and *.vert.glsl files are checked
+# inside those bodies.
 #   scripts/check-glsl.sh [path to glslangValidator]
 # Exits non-zero when any shader fails and names the file.
 set -euo pipefail
@@ -19,9 +22,11 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-# check <label> <stage> <source file>
+# check <label> <stage> <source file> [vertex source file: link the two]
 check() {
-    if glsl_log=$("$validator" -S "$2" "$3" 2>&1); then
+    local command=("$validator" -S "$2" "$3")
+    if [[ -n "${4:-}" ]]; then command=("$validator" -l "$4" "$3"); fi
+    if glsl_log=$("${command[@]}" 2>&1); then
         echo "ok       $1"
     else
         echo "FAILED   $1"
@@ -42,10 +47,17 @@ directive() {
 
 while IFS= read -r -d '' body; do
     label="${body#"$root"/}"
-    case "$body" in "$common" | "$triangle" | *.part.glsl) continue ;; esac
+    case "$body" in "$common" | "$triangle" | *.part.glsl | *.vert.glsl) continue ;; esac
     parts=()
     for part in $(directive parts "$body"); do parts+=("$(dirname "$body")/$part"); done
     read -r -a variants <<<"$(directive variants "$body")"
+    vertex=""
+    vertex_body="$(directive vertex "$body")"
+    if [[ -n "$vertex_body" ]]; then
+        vertex="$work/$(tr '/' '_' <<<"$label").vert"
+        { printf '%s#define main fullscreenTriangle\n' "$version_line"; tail -n +2 "$triangle"
+          printf '#undef main\n'; cat "$(dirname "$body")/$vertex_body"; } > "$vertex"
+    fi
     for ((mask = 0; mask < (1 << ${#variants[@]}); ++mask)); do
         defines=""
         for i in "${!variants[@]}"; do
@@ -53,7 +65,7 @@ while IFS= read -r -d '' body; do
         done
         out="$work/$(tr '/' '_' <<<"$label").$mask.frag"
         { printf '%s' "$version_line"; cat "$common"; printf '%s' "$defines"; cat "${parts[@]}" "$body"; } > "$out"
-        check "$label${defines:+ with $(tr '\n' ' ' <<<"$defines")}" frag "$out"
+        check "$label${defines:+ with $(tr '\n' ' ' <<<"$defines")}${vertex:+ and its vertex body}" frag "$out" "$vertex"
     done
 done < <(find "$root/fx" "$root/effects" -name '*.glsl' -print0 | sort -z)
 

@@ -1,4 +1,5 @@
-// parts: ThermalPalette.part.glsl
+// parts: DisplayValues.part.glsl ThermalPalette.part.glsl
+// vertex: DisplayValues.vert.glsl
 // Per-cell results: what every pixel of a cell shares, computed once per cell of the heat field and
 // read by the display pass with texelFetch. The target is two grids side by side, so that one
 // program, compiled once, writes both; for cell (i, j):
@@ -9,10 +10,6 @@
 // The halves are apart so that the rasteriser's pixel groups take one side of the branch each, and
 // a frame that needs no colours draws the second half alone.
 uniform sampler2D uHeatTex;
-uniform vec4 uCell;   // side in pixels, gap, shape, smooth
-uniform vec4 uGlyph;  // type, level, darkness, 1 when cells carry marks
-uniform vec4 uDots;   // amount, level
-uniform vec2 uGrid;
 
 in vec2 vUV;
 out vec4 oCol;
@@ -22,7 +19,7 @@ float heatAt(ivec2 cell) {
 }
 
 vec4 markOf(ivec2 ic, float h) {
-    ivec2 last = ivec2(uGrid) - 1;
+    ivec2 last = ivec2(vGrid) - 1;
     // Raw neighbour heats, the border cells repeated: the slope of a saturated field still points
     // somewhere.
     float hx = heatAt(ivec2(min(ic.x + 1, last.x), ic.y)) - heatAt(ivec2(max(ic.x - 1, 0), ic.y));
@@ -37,17 +34,17 @@ vec4 markOf(ivec2 ic, float h) {
     vec2 rot = vec2(cos(turn), sin(turn));
     vec2 dir = vec2(slope.x * rot.x - slope.y * rot.y, slope.x * rot.y + slope.y * rot.x);
 
-    return vec4(dir, smoothstep(uGlyph.y - 0.04, uGlyph.y + 0.04, h) * uGlyph.w, 0.0);
+    return vec4(dir, smoothstep(vGlyph.y - 0.04, vGlyph.y + 0.04, h) * vGlyph.w, 0.0);
 }
 
 void main() {
     ivec2 texel = ivec2(gl_FragCoord.xy);
-    int width = int(uGrid.x);
+    int width = int(vGrid.x);
     bool colourHalf = texel.x < width;
     ivec2 ic = ivec2(colourHalf ? texel.x : texel.x - width, texel.y);
     float h = clamp(heatAt(ic), 0.0, 1.0);
     if (colourHalf) {
-        oCol = vec4(palette(h), 1.0 - smoothstep(uDots.y, uDots.y + 0.06, h));
+        oCol = vec4(palette(h), 1.0 - smoothstep(vDots.y, vDots.y + 0.06, h));
     } else {
         oCol = markOf(ic, h);
     }

@@ -1,5 +1,6 @@
-// parts: ThermalPalette.part.glsl FiniteInput.part.glsl
+// parts: DisplayValues.part.glsl ThermalPalette.part.glsl FiniteInput.part.glsl
 // variants: FULL
+// vertex: DisplayValues.vert.glsl
 // Thermal display: every grid cell drawn as a square, disc or diamond in a palette colour, marks on
 // hot cells along the heat's slope, faint dots on cold ones. Output is premultiplied.
 //
@@ -13,12 +14,6 @@
 uniform sampler2D uHeatTex;   // the heat field (r), for FULL
 uniform sampler2D uCells;     // per-cell results, two grids side by side (ThermalCells.glsl)
 uniform sampler2D uSrc;       // the input picture, for FULL
-uniform vec4 uSrcP;   // max u, max v, source mix, opacity
-uniform vec4 uCell;   // side in pixels, gap, shape, smooth
-uniform vec4 uGlyph;  // type, level, darkness, 1 when cells carry marks
-uniform vec4 uDots;   // amount, level
-uniform vec2 uGrid;
-uniform vec2 uView;
 
 in vec2 vUV;
 out vec4 oCol;
@@ -41,33 +36,33 @@ vec4 around(vec4 g, vec2 s) {
 }
 
 void main() {
-    vec2 P = vUV * uView;
-    float cs = uCell.x;
-    vec2 gp = (P - 0.5 * uView) / cs + 0.5 * uGrid;
+    vec2 P = vUV * vView;
+    float cs = vCell.x;
+    vec2 gp = (P - 0.5 * vView) / cs + 0.5 * vGrid;
     vec2 ci = floor(gp);
     vec2 f = gp - ci - 0.5;
-    vec2 ic = clamp(ci, vec2(0.0), uGrid - 1.0);
+    vec2 ic = clamp(ci, vec2(0.0), vGrid - 1.0);
 
 #ifdef FULL
     // The cell and the texels that the linear filter mixes, from one gather of 2 by 2 texels on the
     // corner of the cell's quarter that holds the pixel (the filter's own footprint). Clamping to the
     // edge repeats the border cells, as the filter does.
     vec2 side = step(0.0, f) * 2.0 - 1.0;
-    vec4 near = around(textureGather(uHeatTex, (ic + 0.5 + 0.5 * side) / uGrid, 0), side);
+    vec4 near = around(textureGather(uHeatTex, (ic + 0.5 + 0.5 * side) / vGrid, 0), side);
     vec2 w = abs(f);
     float filtered = mix(mix(near.x, near.y, w.x), mix(near.z, near.w, w.x), w.y);
     // At a Smooth of 0.001 or less the heat is the cell's own (a mix by 0 keeps it exactly).
-    float h = clamp(mix(near.x, filtered, uCell.w > 0.001 ? uCell.w : 0.0), 0.0, 1.0);
+    float h = clamp(mix(near.x, filtered, vCell.w > 0.001 ? vCell.w : 0.0), 0.0, 1.0);
     vec3 col = palette(h);
-    float cold = 1.0 - smoothstep(uDots.y, uDots.y + 0.06, h);
+    float cold = 1.0 - smoothstep(vDots.y, vDots.y + 0.06, h);
 #else
     vec4 cell = texelFetch(uCells, ivec2(ic), 0);
     vec3 col = cell.rgb;
     float cold = cell.a;
 #endif
 
-    int shape = int(uCell.z + 0.5);
-    float hw = 0.5 - 0.5 * uCell.y;
+    int shape = int(vCell.z + 0.5);
+    float hw = 0.5 - 0.5 * vCell.y;
     vec2 af = abs(f);
     float sd = shape == 0 ? max(af.x, af.y) - hw
              : shape == 1 ? length(f) - hw
@@ -77,16 +72,16 @@ void main() {
     // Marks along the direction that the per-cell pass found for the cell. Cells that carry none
     // (too small, Glyphs None, not hot) have a hotness of 0.
     // FULL finds the hotness from its own heat and needs the cell's texel only for the direction.
-    ivec2 markTexel = ivec2(ic.x + uGrid.x, ic.y);
+    ivec2 markTexel = ivec2(ic.x + vGrid.x, ic.y);
 #ifdef FULL
-    float hot = smoothstep(uGlyph.y - 0.04, uGlyph.y + 0.04, h) * uGlyph.w;
+    float hot = smoothstep(vGlyph.y - 0.04, vGlyph.y + 0.04, h) * vGlyph.w;
 #else
     vec4 mark = texelFetch(uCells, markTexel, 0);
     float hot = mark.z;
 #endif
     // The rasteriser skips a block when no pixel of its group takes it: most pixels are not hot.
     if (hot > 0.0) {
-        int gt = int(uGlyph.x + 0.5);
+        int gt = int(vGlyph.x + 0.5);
         float lw = max(0.06, 0.9 / cs);
 
         // The pixel in the mark's own frame (along dir, along its normal), folded onto the side that
@@ -105,16 +100,16 @@ void main() {
         vec2 b1 = gt == 0 ? vec2(0.08, 0.2) : gt == 1 ? b0 : vec2(0.0, 0.3);
         float d = min(sdSeg(q, a0, b0), sdSeg(q, a1, b1));
 
-        float ink = clamp(0.5 - (d - lw) * cs, 0.0, 1.0) * hot * uGlyph.z;
+        float ink = clamp(0.5 - (d - lw) * cs, 0.0, 1.0) * hot * vGlyph.z;
         col = mix(col, col * 0.12, ink);
     }
 
-    float dotv = clamp(0.5 - (length(f) - 0.11) * cs, 0.0, 1.0) * cold * uDots.x;
+    float dotv = clamp(0.5 - (length(f) - 0.11) * cs, 0.0, 1.0) * cold * vDots.x;
 
     // Opaque output draws the gaps as black, so the colour carries the coverage. With Transparent
     // Cold the alpha carries it instead: scaling the colour by it too would premultiply every cell
     // edge twice and ring each cell with a dark fringe over a light background.
-    bool clearCold = uPal.w > 0.5;
+    bool clearCold = vPal.w > 0.5;
     vec3 outc = clearCold ? col : col * cov;
     outc = mix(outc, max(outc, vec3(0.34, 0.36, 0.42)), dotv);
 
@@ -122,9 +117,9 @@ void main() {
     vec4 res = vec4(outc * a, a);
 
 #ifdef FULL
-    vec4 src = finiteOrZero(texture(uSrc, vUV * uSrcP.xy));
-    oCol = mix(res, src, uSrcP.z) * uSrcP.w;
+    vec4 src = finiteOrZero(texture(uSrc, vUV * vSrcP.xy));
+    oCol = mix(res, src, vSrcP.z) * vSrcP.w;
 #else
-    oCol = res * uSrcP.w;
+    oCol = res * vSrcP.w;
 #endif
 }

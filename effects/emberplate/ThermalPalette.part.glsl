@@ -1,7 +1,5 @@
-// The eight palettes, shared by the per-cell colour pass and the per-pixel colour of Smooth.
-uniform vec4 uPal;  // palette, shift, cycle phase, transparent cold
-uniform vec4 uColA;
-uniform vec4 uColB;
+// The eight palettes, shared by the per-cell colour pass and the per-pixel colour of Smooth: vPal
+// (palette, shift, cycle phase) and the custom ends vColA and vColB choose and move them.
 
 // Six stops per ramp: Thermal's lower and upper halves, Iron, Arctic, Toxic, Night Vision.
 const vec3 STOPS[36] = vec3[36](
@@ -37,10 +35,10 @@ vec3 ramp(float h, int r) {
 }
 
 vec3 palette(float h) {
-    int p = int(uPal.x + 0.5);
+    int p = int(vPal.x + 0.5);
     // Cold cells keep their own colour; hot ones that cycle past 1 wrap to the cold end.
-    if (uPal.z != 0.0 && h > 0.02) h = fract(h * 0.999 + uPal.z);
-    h = clamp(h + uPal.y * 0.5 * step(0.02, h), 0.0, 1.0);
+    if (vPal.z != 0.0 && h > 0.02) h = fract(h * 0.999 + vPal.z);
+    h = clamp(h + vPal.y * 0.5 * step(0.02, h), 0.0, 1.0);
 
     // Thermal is two ramps joined at 0.55; Iron 1 -> ramp 2, Arctic 3 -> 3, Toxic 4 -> 4, Night
     // Vision 5 -> 5; the other palettes use no ramp.
@@ -52,5 +50,5 @@ vec3 palette(float h) {
     vec3 rainbow = h < 0.03 ? vec3(0.02) : hsv2rgb(vec3(0.72 * (1.0 - h), 0.95, 0.35 + 0.65 * h));
     c = p == 2 ? rainbow : c;
     c = p == 6 ? vec3(h) : c;
-    return (p < 0 || p > 6) ? mix(uColA.rgb, uColB.rgb, h) : c;
+    return (p < 0 || p > 6) ? mix(vColA.rgb, vColB.rgb, h) : c;
 }

@@ -13,6 +13,8 @@ extern const char ThermalCellsBody[];
 extern const char ThermalDisplayBody[];
 extern const char ThermalPalettePart[];
 extern const char FiniteInputPart[];
+extern const char DisplayValuesPart[];
+extern const char DisplayValuesVertex[];
 
 namespace {
 
@@ -26,16 +28,20 @@ constexpr uint32_t CellsUnit = 2;
 constexpr uint32_t CellFormat = GL_RGBA32F;
 
 // A program from the pieces each .glsl body names in its "parts:" line, in that order, after the
-// macros of its variant.
-bool buildFrom(fx::gl::GlProgram& program, std::initializer_list<const char*> texts) {
+// macros of its variant, with the vertex body its "vertex:" line names, if any.
+bool buildFrom(fx::gl::GlProgram& program, std::initializer_list<const char*> texts,
+               const char* vertexBody = nullptr) {
     std::string body;
     for (const char* text : texts) body += text;
-    return fx::gl::buildProgram(program, body.c_str());
+    return vertexBody == nullptr ? fx::gl::buildProgram(program, body.c_str())
+                                 : fx::gl::buildProgram(program, body.c_str(), vertexBody);
 }
 
 bool buildDisplay(fx::gl::GlProgram& program, DisplayVariant variant) {
-    return buildFrom(program, {variant.full ? "#define FULL\n" : "", ThermalPalettePart, FiniteInputPart,
-                               ThermalDisplayBody});
+    return buildFrom(program,
+                     {variant.full ? "#define FULL\n" : "", DisplayValuesPart, ThermalPalettePart,
+                      FiniteInputPart, ThermalDisplayBody},
+                     DisplayValuesVertex);
 }
 
 void bindTarget(const fx::gl::RenderTarget& target) {
@@ -153,8 +159,9 @@ bool ThermalField::holds(int32_t gw, int32_t gh) const {
 bool ThermalPasses::build() {
     // Every program is built now, on the first frame, so that moving Smooth or Source Mix
     // live never waits for a compile; setting zero uniforms looks every location up ahead.
-    bool built = buildFrom(heat, {FiniteInputPart, HeatSimulationBody}) &&
-                 buildFrom(cells, {ThermalPalettePart, ThermalCellsBody});
+    bool built =
+        buildFrom(heat, {FiniteInputPart, HeatSimulationBody}) &&
+        buildFrom(cells, {DisplayValuesPart, ThermalPalettePart, ThermalCellsBody}, DisplayValuesVertex);
     for (int i = 0; built && i < DisplayVariant::Count; ++i) {
         built = buildDisplay(display[i], DisplayVariant::fromIndex(i));
     }

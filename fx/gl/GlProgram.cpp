@@ -96,12 +96,32 @@ void GlProgram::release() {
     uniformCache.clear();
 }
 
-bool buildProgram(GlProgram& program, const char* fragmentBody) {
+namespace {
+
+std::string fragmentSource(const char* fragmentBody) {
     // GlslCommon brings its own line breaks on both sides; nothing goes between the parts.
-    std::string fragmentSource;
-    fragmentSource.reserve(sizeof(GlslVersionLine) + std::strlen(GlslCommon) + std::strlen(fragmentBody));
-    fragmentSource.append(GlslVersionLine).append(GlslCommon).append(fragmentBody);
-    return program.build(FullscreenTriangle, fragmentSource.c_str());
+    std::string source;
+    source.reserve(sizeof(GlslVersionLine) + std::strlen(GlslCommon) + std::strlen(fragmentBody));
+    source.append(GlslVersionLine).append(GlslCommon).append(fragmentBody);
+    return source;
+}
+
+}  // namespace
+
+bool buildProgram(GlProgram& program, const char* fragmentBody) {
+    return program.build(FullscreenTriangle, fragmentSource(fragmentBody).c_str());
+}
+
+bool buildProgram(GlProgram& program, const char* fragmentBody, const char* vertexBody) {
+    // The triangle's text begins with the version line, which must stay the first line of the whole.
+    const char* triangle = FullscreenTriangle + (sizeof(GlslVersionLine) - 1);
+    std::string vertexSource;
+    vertexSource.append(GlslVersionLine)
+        .append("#define main fullscreenTriangle\n")
+        .append(triangle)
+        .append("#undef main\n")
+        .append(vertexBody);
+    return program.build(vertexSource.c_str(), fragmentSource(fragmentBody).c_str());
 }
 
 void ensureVertexArray(uint32_t& vertexArray) {

@@ -45,6 +45,11 @@ private:
 // Builds a program from a fragment body: the version line, the shared GLSL functions, the body, and
 // the full-screen triangle vertex shader.
 bool buildProgram(GlProgram& program, const char* fragmentBody);
+// The same with a vertex stage of the pass's own: the full-screen triangle's main() renamed
+// fullscreenTriangle(), then vertexBody, whose main() calls it and writes the pass's further outputs.
+// A pass hands its per-frame values on this way as flat inputs: a software rasteriser reads a
+// uniform at a cost for every pixel and every read, a flat input once per block of pixels.
+bool buildProgram(GlProgram& program, const char* fragmentBody, const char* vertexBody);
 
 void ensureVertexArray(uint32_t& vertexArray);
 void releaseVertexArray(uint32_t& vertexArray);

@@ -206,4 +206,45 @@ TEST_F(GlProgramTest, FullscreenTriangleCoversTheViewportWithUvFromTheLowerLeft)
     target.release();
 }
 
+// A pass's own vertex body runs after the triangle's and hands uniforms on as flat inputs, bit for bit.
+TEST_F(GlProgramTest, AVertexBodyHandsUniformsOnUnchangedAfterTheTriangle) {
+    const char* vertexBody = R"(
+uniform vec2 uValue;
+flat out vec2 vValue;
+void main() {
+    fullscreenTriangle();
+    vValue = uValue;
+}
+)";
+    const char* fragmentBody = R"(
+flat in vec2 vValue;
+in vec2 vUV;
+out vec4 oCol;
+void main() { oCol = vec4(vUV, vValue); }
+)";
+    ASSERT_TRUE(fx::gl::buildProgram(program, fragmentBody, vertexBody));
+    uint32_t vertexArray = 0;
+    fx::gl::ensureVertexArray(vertexArray);
+    fx::gl::RenderTarget target;
+    ASSERT_TRUE(target.ensure(4, 2, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
+    glViewport(0, 0, 4, 2);
+    glUseProgram(program.id());
+    const float value[2] = {0.1f, 16777215.0f};
+    glUniform2fv(program.uniform("uValue"), 1, value);
+    fx::gl::drawFullscreenTriangle(vertexArray);
+    glUseProgram(0);
+
+    const std::vector<float> pixels = ffglhost::readPixelsFloat(target.framebuffer(), 0, 0, 4, 2);
+    for (int i = 0; i < 8; ++i) {
+        const float* p = &pixels[size_t(i) * 4];
+        SCOPED_TRACE(testing::Message() << "pixel " << i);
+        EXPECT_NEAR(p[0], (i % 4 + 0.5f) / 4.0f, 1e-5f);
+        EXPECT_NEAR(p[1], (i / 4 + 0.5f) / 2.0f, 1e-5f);
+        EXPECT_EQ(p[2], value[0]);
+        EXPECT_EQ(p[3], value[1]);
+    }
+    fx::gl::releaseVertexArray(vertexArray);
+    target.release();
+}
+
 }  // namespace
