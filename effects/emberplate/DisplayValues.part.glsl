@@ -9,3 +9,23 @@ flat in vec4 vGlyph;  // type, level, darkness, 1 when cells carry marks
 flat in vec4 vDots;   // amount, level
 flat in vec2 vGrid;   // cells
 flat in vec2 vView;   // pixels
+flat in vec4 vEdges;    // heat edges of the dots (lower edge, 1 / width) and of the marks (the same)
+flat in vec2 vInvGrid;  // 1 / cells
+flat in vec4 vMark0;    // the glyph's first segment: start (xy), end - start (zw)
+flat in vec4 vMark1;    // its second segment
+flat in vec4 vMarkK;    // 1 / squared length of each segment, line width in cells, 1 to fold (Cross)
+
+// smoothstep over edges given as the lower edge and 1 / the width.
+float ease(vec2 edges, float x) {
+    float t = clamp((x - edges.x) * edges.y, 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
+// How cold a heat is for the dots and Transparent Cold, and how hot for the marks.
+float coldness(float h) {
+    return 1.0 - ease(vEdges.xy, h);
+}
+
+float hotness(float h) {
+    return ease(vEdges.zw, h) * vGlyph.w;
+}

@@ -20,6 +20,32 @@ flat out vec4 vGlyph;
 flat out vec4 vDots;
 flat out vec2 vGrid;
 flat out vec2 vView;
+// What follows from those values alone, worked out once here rather than at every pixel (a division
+// costs a software rasteriser several multiplications).
+flat out vec4 vEdges;   // heat edges of the dots (lower edge, 1 / width) and of the marks (the same)
+flat out vec2 vInvGrid; // 1 / cells
+flat out vec4 vMark0;   // the glyph's first segment in the mark's frame: start (xy), end - start (zw)
+flat out vec4 vMark1;   // its second segment
+flat out vec4 vMarkK;   // 1 / squared length of each segment, line width in cells, 1 to fold (Cross)
+
+// Glyph gt's two segments, in the frame of a mark along x with the pixel folded onto y >= 0 (and,
+// for Cross, x >= 0): Arrows its shaft and one barb; Hatch one line, twice; Cross one arm of each
+// bar.
+void markSegments(int gt, float side) {
+    vec2 a0 = gt == 0 ? vec2(-0.3, 0.0) : gt == 1 ? vec2(-0.34, 0.14) : vec2(0.0);
+    vec2 b0 = gt == 1 ? vec2(0.34, 0.14) : vec2(0.3, 0.0);
+    vec2 a1 = gt == 0 ? vec2(0.3, 0.0) : a0;
+    vec2 b1 = gt == 0 ? vec2(0.08, 0.2) : gt == 1 ? b0 : vec2(0.0, 0.3);
+    vMark0 = vec4(a0, b0 - a0);
+    vMark1 = vec4(a1, b1 - a1);
+    vMarkK = vec4(1.0 / max(dot(b0 - a0, b0 - a0), 0.000001), 1.0 / max(dot(b1 - a1, b1 - a1), 0.000001),
+                  max(0.06, 0.9 / side), gt == 2 ? 1.0 : 0.0);
+}
+
+// A smoothstep's edges e0 and e1 as e0 and 1 / (e1 - e0).
+vec2 edges(float e0, float e1) {
+    return vec2(e0, 1.0 / (e1 - e0));
+}
 
 void main() {
     fullscreenTriangle();
@@ -32,4 +58,7 @@ void main() {
     vDots = uDots;
     vGrid = uGrid;
     vView = uView;
+    vEdges = vec4(edges(uDots.y, uDots.y + 0.06), edges(uGlyph.y - 0.04, uGlyph.y + 0.04));
+    vInvGrid = 1.0 / uGrid;
+    markSegments(int(uGlyph.x + 0.5), uCell.x);
 }

@@ -34,7 +34,7 @@ vec4 markOf(ivec2 ic, float h) {
     vec2 rot = vec2(cos(turn), sin(turn));
     vec2 dir = vec2(slope.x * rot.x - slope.y * rot.y, slope.x * rot.y + slope.y * rot.x);
 
-    return vec4(dir, smoothstep(vGlyph.y - 0.04, vGlyph.y + 0.04, h) * vGlyph.w, 0.0);
+    return vec4(dir, hotness(h), 0.0);
 }
 
 void main() {
@@ -44,7 +44,7 @@ void main() {
     ivec2 ic = ivec2(colourHalf ? texel.x : texel.x - width, texel.y);
     float h = clamp(heatAt(ic), 0.0, 1.0);
     if (colourHalf) {
-        oCol = vec4(palette(h), 1.0 - smoothstep(vDots.y, vDots.y + 0.06, h));
+        oCol = vec4(palette(h), coldness(h));
     } else {
         oCol = markOf(ic, h);
     }

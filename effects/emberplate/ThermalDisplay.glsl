@@ -18,11 +18,12 @@ uniform sampler2D uSrc;       // the input picture, for FULL
 in vec2 vUV;
 out vec4 oCol;
 
-float sdSeg(vec2 p, vec2 a, vec2 b) {
-    vec2 pa = p - a;
-    vec2 ba = b - a;
-    float t = clamp(dot(pa, ba) / max(dot(ba, ba), 0.000001), 0.0, 1.0);
-    return length(pa - ba * t);
+// Distance from p to a segment given as start (xy) and end - start (zw), with k = 1 / its squared
+// length.
+float sdSeg(vec2 p, vec4 seg, float k) {
+    vec2 pa = p - seg.xy;
+    float t = clamp(dot(pa, seg.zw) * k, 0.0, 1.0);
+    return length(pa - seg.zw * t);
 }
 
 // A gather's four texels as the cell, its neighbour along x towards s, its neighbour along y towards
@@ -48,13 +49,13 @@ void main() {
     // corner of the cell's quarter that holds the pixel (the filter's own footprint). Clamping to the
     // edge repeats the border cells, as the filter does.
     vec2 side = step(0.0, f) * 2.0 - 1.0;
-    vec4 near = around(textureGather(uHeatTex, (ic + 0.5 + 0.5 * side) / vGrid, 0), side);
+    vec4 near = around(textureGather(uHeatTex, (ic + 0.5 + 0.5 * side) * vInvGrid, 0), side);
     vec2 w = abs(f);
     float filtered = mix(mix(near.x, near.y, w.x), mix(near.z, near.w, w.x), w.y);
     // At a Smooth of 0.001 or less the heat is the cell's own (a mix by 0 keeps it exactly).
     float h = clamp(mix(near.x, filtered, vCell.w > 0.001 ? vCell.w : 0.0), 0.0, 1.0);
     vec3 col = palette(h);
-    float cold = 1.0 - smoothstep(vDots.y, vDots.y + 0.06, h);
+    float cold = coldness(h);
 #else
     vec4 cell = texelFetch(uCells, ivec2(ic), 0);
     vec3 col = cell.rgb;
@@ -74,33 +75,25 @@ void main() {
     // FULL finds the hotness from its own heat and needs the cell's texel only for the direction.
     ivec2 markTexel = ivec2(ic.x + vGrid.x, ic.y);
 #ifdef FULL
-    float hot = smoothstep(vGlyph.y - 0.04, vGlyph.y + 0.04, h) * vGlyph.w;
+    float hot = hotness(h);
 #else
     vec4 mark = texelFetch(uCells, markTexel, 0);
     float hot = mark.z;
 #endif
     // The rasteriser skips a block when no pixel of its group takes it: most pixels are not hot.
     if (hot > 0.0) {
-        int gt = int(vGlyph.x + 0.5);
-        float lw = max(0.06, 0.9 / cs);
-
         // The pixel in the mark's own frame (along dir, along its normal), folded onto the side that
         // holds the segments: each glyph is symmetric about dir (and Cross about the normal too), so
-        // the nearest of its mirrored segments is always the one on the folded side. Arrows: shaft
-        // and one barb; Hatch: one line (twice); Cross: one arm of each bar.
+        // the nearest of its mirrored segments is always the one on the folded side.
 #ifdef FULL
         vec4 mark = texelFetch(uCells, markTexel, 0);
 #endif
         vec2 dir = mark.xy;
         vec2 q = vec2(dot(f, dir), abs(dot(f, vec2(-dir.y, dir.x))));
-        q.x = gt == 2 ? abs(q.x) : q.x;
-        vec2 a0 = gt == 0 ? vec2(-0.3, 0.0) : gt == 1 ? vec2(-0.34, 0.14) : vec2(0.0);
-        vec2 b0 = gt == 1 ? vec2(0.34, 0.14) : vec2(0.3, 0.0);
-        vec2 a1 = gt == 0 ? vec2(0.3, 0.0) : a0;
-        vec2 b1 = gt == 0 ? vec2(0.08, 0.2) : gt == 1 ? b0 : vec2(0.0, 0.3);
-        float d = min(sdSeg(q, a0, b0), sdSeg(q, a1, b1));
+        q.x = vMarkK.w > 0.5 ? abs(q.x) : q.x;
+        float d = min(sdSeg(q, vMark0, vMarkK.x), sdSeg(q, vMark1, vMarkK.y));
 
-        float ink = clamp(0.5 - (d - lw) * cs, 0.0, 1.0) * hot * vGlyph.z;
+        float ink = clamp(0.5 - (d - vMarkK.z) * cs, 0.0, 1.0) * hot * vGlyph.z;
         col = mix(col, col * 0.12, ink);
     }
 

@@ -44,7 +44,7 @@ vec3 palette(float h) {
     // Vision 5 -> 5; the other palettes use no ramp.
     bool upper = h >= 0.55;
     int r = p == 0 ? (upper ? 1 : 0) : (p == 1 ? 2 : clamp(p, 3, 5));
-    float x = p == 0 ? (upper ? (h - 0.55) / 0.45 : min(h / 0.55, 1.0)) : h;
+    float x = p == 0 ? (upper ? (h - 0.55) * (1.0 / 0.45) : min(h * (1.0 / 0.55), 1.0)) : h;
     vec3 c = ramp(x, r);
 
     vec3 rainbow = h < 0.03 ? vec3(0.02) : hsv2rgb(vec3(0.72 * (1.0 - h), 0.95, 0.35 + 0.65 * h));
