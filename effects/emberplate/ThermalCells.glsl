@@ -7,8 +7,7 @@
 //                          Cold (a), read without Smooth;
 //   texel (i + width, j)   the direction of its mark (xy) and its hotness for marks (z), 0 when
 //                          the frame draws no marks.
-// The halves are apart so that the rasteriser's pixel groups take one side of the branch each, and
-// a frame that needs no colours draws the second half alone.
+// The halves are apart so that a frame that needs no colours draws the second half alone.
 uniform sampler2D uHeatTex;
 
 in vec2 vUV;

@@ -4,9 +4,10 @@
 // Thermal display: every grid cell drawn as a square, disc or diamond in a palette colour, marks on
 // hot cells along the heat's slope, faint dots on cold ones. Output is premultiplied.
 //
-// Cost: a software rasteriser evaluates both sides of a select for every pixel, and a block for a
-// whole group of pixels whenever one of them takes it, so this pass leaves out what a frame does not
-// need when the program is built instead of skipping it at run time. Two variants of this text:
+// Cost: a software rasteriser (llvmpipe) runs all of a program for every pixel, both sides of a
+// select and the body of an if that no pixel of the group takes alike, so this pass leaves out what
+// a frame does not need when the program is built instead of skipping it at run time. Two variants
+// of this text:
 //   without FULL  Smooth 0 and Source Mix 0 (the defaults): the per-cell pass has done the palette
 //                 and the display reads its result; the input is not sampled.
 //   FULL          any other setting: the heat, and with it the colour, varies inside the cell, and
@@ -80,7 +81,7 @@ void main() {
     vec4 mark = texelFetch(uCells, markTexel, 0);
     float hot = mark.z;
 #endif
-    // The rasteriser skips a block when no pixel of its group takes it: most pixels are not hot.
+    // Most pixels are not hot: a GPU skips the block for a group of them.
     if (hot > 0.0) {
         // The pixel in the mark's own frame (along dir, along its normal), folded onto the side that
         // holds the segments: each glyph is symmetric about dir (and Cross about the normal too), so

@@ -47,7 +47,13 @@ vec3 palette(float h) {
     float x = p == 0 ? (upper ? (h - 0.55) * (1.0 / 0.45) : min(h * (1.0 / 0.55), 1.0)) : h;
     vec3 c = ramp(x, r);
 
-    vec3 rainbow = h < 0.03 ? vec3(0.02) : hsv2rgb(vec3(0.72 * (1.0 - h), 0.95, 0.35 + 0.65 * h));
+    // Rainbow: hue 0.72 (1 - h) at saturation 0.95, value 0.35 + 0.65 h. Over hues up to 5/6 each
+    // channel of hsv2rgb is the lower or the upper of two lines in six times the hue, clamped.
+    float sixths = 6.0 * (0.72 * (1.0 - h));
+    vec3 up = vec3(2.0, 0.0, -2.0) + sixths * vec3(-1.0, 1.0, 1.0);
+    vec3 down = vec3(-4.0, 4.0, 6.0) - sixths * vec3(-1.0, 1.0, 1.0);
+    vec3 hue = clamp(vec3(max(up.r, down.r), min(up.g, down.g), min(up.b, down.b)), 0.0, 1.0);
+    vec3 rainbow = h < 0.03 ? vec3(0.02) : (0.35 + 0.65 * h) * mix(vec3(1.0), hue, 0.95);
     c = p == 2 ? rainbow : c;
     c = p == 6 ? vec3(h) : c;
     return (p < 0 || p > 6) ? mix(vColA.rgb, vColB.rgb, h) : c;

@@ -107,9 +107,9 @@ HeatUniforms heatUniforms(const Settings& settings, const PassFrame& frame);
 DisplayUniforms displayUniforms(const Settings& settings, const PassFrame& frame);
 
 // Which display program a frame's uniforms need. A software rasteriser pays for code that a frame
-// does not need (it evaluates selects on both sides, and a block whenever any pixel of a group takes
-// it), so that code is left out of the program the frame draws with; but it also compiles each
-// program's machine code anew, at a cost that grows with their number, so there are two:
+// does not need (it runs both sides of a select, and the body of an if that no pixel takes), so that
+// code is left out of the program the frame draws with; but it also compiles each program's machine
+// code anew, at a cost that grows with their number, so there are two:
 //   Cells   (Smooth 0, Source Mix 0: the defaults) reads the per-cell colour and samples no input;
 //   Full    (anything else) colours every pixel from its own smoothed heat and mixes the input in.
 // Full draws every setting alike, the defaults included (Smooth 0 leaves the heat the cell's own,
