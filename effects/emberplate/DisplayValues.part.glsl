@@ -7,10 +7,9 @@ flat in vec4 vColA;   // the custom palette's cold end (rgb)
 flat in vec4 vColB;   // and its hot end
 flat in vec4 vGlyph;  // type, level, darkness, 1 when cells carry marks
 flat in vec4 vDots;   // amount, level
-flat in vec2 vGrid;   // cells
+flat in vec4 vGrid;   // cells (xy), 1 / cells (zw)
 flat in vec2 vView;   // pixels
 flat in vec4 vEdges;    // heat edges of the dots (lower edge, 1 / width) and of the marks (the same)
-flat in vec2 vInvGrid;  // 1 / cells
 flat in vec4 vMark0;    // the glyph's first segment: start (xy), end - start (zw)
 flat in vec4 vMark1;    // its second segment
 flat in vec4 vMarkK;    // 1 / squared length of each segment, line width in cells, 1 to fold (Cross)

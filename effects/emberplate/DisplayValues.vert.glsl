@@ -1,6 +1,7 @@
 // The per-frame values of the per-cell and display passes: set as uniforms, handed on unchanged to
 // the fragment stage as flat inputs named with v for u (DisplayValues.part.glsl), which a software
-// rasteriser reads once per block of pixels instead of at every read of every pixel.
+// rasteriser reads once per block of pixels instead of at every read of every pixel. Fourteen
+// flat outputs and vUV: GL 4.1 promises fifteen varying vectors.
 uniform vec4 uSrcP;
 uniform vec4 uCell;
 uniform vec4 uPal;
@@ -18,12 +19,11 @@ flat out vec4 vColA;
 flat out vec4 vColB;
 flat out vec4 vGlyph;
 flat out vec4 vDots;
-flat out vec2 vGrid;
+flat out vec4 vGrid;  // uGrid, and 1 / uGrid in zw
 flat out vec2 vView;
 // What follows from those values alone, worked out once here rather than at every pixel (a division
 // costs a software rasteriser several multiplications).
 flat out vec4 vEdges;   // heat edges of the dots (lower edge, 1 / width) and of the marks (the same)
-flat out vec2 vInvGrid; // 1 / cells
 flat out vec4 vMark0;   // the glyph's first segment in the mark's frame: start (xy), end - start (zw)
 flat out vec4 vMark1;   // its second segment
 flat out vec4 vMarkK;   // 1 / squared length of each segment, line width in cells, 1 to fold (Cross)
@@ -56,9 +56,8 @@ void main() {
     vColB = uColB;
     vGlyph = uGlyph;
     vDots = uDots;
-    vGrid = uGrid;
+    vGrid = vec4(uGrid, 1.0 / uGrid);
     vView = uView;
     vEdges = vec4(edges(uDots.y, uDots.y + 0.06), edges(uGlyph.y - 0.04, uGlyph.y + 0.04));
-    vInvGrid = 1.0 / uGrid;
     markSegments(int(uGlyph.x + 0.5), uCell.x);
 }

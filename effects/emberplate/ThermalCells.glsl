@@ -18,7 +18,7 @@ float heatAt(ivec2 cell) {
 }
 
 vec4 markOf(ivec2 ic, float h) {
-    ivec2 last = ivec2(vGrid) - 1;
+    ivec2 last = ivec2(vGrid.xy) - 1;
     // Raw neighbour heats, the border cells repeated: the slope of a saturated field still points
     // somewhere.
     float hx = heatAt(ivec2(min(ic.x + 1, last.x), ic.y)) - heatAt(ivec2(max(ic.x - 1, 0), ic.y));

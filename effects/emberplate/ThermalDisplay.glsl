@@ -40,17 +40,17 @@ vec4 around(vec4 g, vec2 s) {
 void main() {
     vec2 P = vUV * vView;
     float cs = vCell.x;
-    vec2 gp = (P - 0.5 * vView) / cs + 0.5 * vGrid;
+    vec2 gp = (P - 0.5 * vView) / cs + 0.5 * vGrid.xy;
     vec2 ci = floor(gp);
     vec2 f = gp - ci - 0.5;
-    vec2 ic = clamp(ci, vec2(0.0), vGrid - 1.0);
+    vec2 ic = clamp(ci, vec2(0.0), vGrid.xy - 1.0);
 
 #ifdef FULL
     // The cell and the texels that the linear filter mixes, from one gather of 2 by 2 texels on the
     // corner of the cell's quarter that holds the pixel (the filter's own footprint). Clamping to the
     // edge repeats the border cells, as the filter does.
     vec2 side = step(0.0, f) * 2.0 - 1.0;
-    vec4 near = around(textureGather(uHeatTex, (ic + 0.5 + 0.5 * side) * vInvGrid, 0), side);
+    vec4 near = around(textureGather(uHeatTex, (ic + 0.5 + 0.5 * side) * vGrid.zw, 0), side);
     vec2 w = abs(f);
     float filtered = mix(mix(near.x, near.y, w.x), mix(near.z, near.w, w.x), w.y);
     // At a Smooth of 0.001 or less the heat is the cell's own (a mix by 0 keeps it exactly).
