@@ -18,11 +18,14 @@ float heatAt(ivec2 cell) {
 }
 
 vec4 markOf(ivec2 ic, float h) {
-    ivec2 last = ivec2(vGrid.xy) - 1;
     // Raw neighbour heats, the border cells repeated: the slope of a saturated field still points
-    // somewhere.
-    float hx = heatAt(ivec2(min(ic.x + 1, last.x), ic.y)) - heatAt(ivec2(max(ic.x - 1, 0), ic.y));
-    float hy = heatAt(ivec2(ic.x, min(ic.y + 1, last.y))) - heatAt(ivec2(ic.x, max(ic.y - 1, 0)));
+    // somewhere. Two gathers of 2 by 2 texels, on the cell's upper right and lower left corners, hold
+    // all four; clamping to the edge repeats the border cells. Gather order: (u0, v1), (u1, v1),
+    // (u1, v0), (u0, v0).
+    vec4 upRight = textureGather(uHeatTex, (vec2(ic) + 1.0) * vGrid.zw, 0);
+    vec4 downLeft = textureGather(uHeatTex, vec2(ic) * vGrid.zw, 0);
+    float hx = upRight.z - downLeft.x;
+    float hy = upRight.x - downLeft.z;
     float len = length(vec2(hx, hy));
     // The heat's direction turned by up to +-0.6 radians per cell; flat cells point anywhere.
     vec2 ci = vec2(ic);
