@@ -5,8 +5,8 @@
 // program, compiled once, writes both; for cell (i, j):
 //   texel (i, j)           its palette colour (rgb) and how cold it is for the dots and Transparent
 //                          Cold (a), read without Smooth;
-//   texel (i + width, j)   the direction of its mark (xy) and its hotness for marks (z), 0 when
-//                          the frame draws no marks.
+//   texel (i + width, j)   the direction of its mark (xy), its hotness for marks (z), 0 when
+//                          the frame draws no marks, and its raw heat (w).
 // The halves are apart so that a frame that needs no colours draws the second half alone.
 uniform sampler2D uHeatTex;
 
@@ -17,7 +17,7 @@ float heatAt(ivec2 cell) {
     return texelFetch(uHeatTex, cell, 0).r;
 }
 
-vec4 markOf(ivec2 ic, float h) {
+vec4 markOf(ivec2 ic, float raw) {
     // Raw neighbour heats, the border cells repeated: the slope of a saturated field still points
     // somewhere. Two gathers of 2 by 2 texels, on the cell's upper right and lower left corners, hold
     // all four; clamping to the edge repeats the border cells. Gather order: (u0, v1), (u1, v1),
@@ -36,7 +36,7 @@ vec4 markOf(ivec2 ic, float h) {
     vec2 rot = vec2(cos(turn), sin(turn));
     vec2 dir = vec2(slope.x * rot.x - slope.y * rot.y, slope.x * rot.y + slope.y * rot.x);
 
-    return vec4(dir, hotness(h), 0.0);
+    return vec4(dir, hotness(clamp(raw, 0.0, 1.0)), raw);
 }
 
 void main() {
@@ -44,10 +44,11 @@ void main() {
     int width = int(vGrid.x);
     bool colourHalf = texel.x < width;
     ivec2 ic = ivec2(colourHalf ? texel.x : texel.x - width, texel.y);
-    float h = clamp(heatAt(ic), 0.0, 1.0);
+    float raw = heatAt(ic);
     if (colourHalf) {
+        float h = clamp(raw, 0.0, 1.0);
         oCol = vec4(palette(h), coldness(h));
     } else {
-        oCol = markOf(ic, h);
+        oCol = markOf(ic, raw);
     }
 }

@@ -27,16 +27,6 @@ float sdSeg(vec2 p, vec4 seg, float k) {
     return length(pa - seg.zw * t);
 }
 
-// A gather's four texels as the cell, its neighbour along x towards s, its neighbour along y towards
-// s and the diagonal one, for a gather whose footprint holds the cell and lies towards s (+-1 per
-// axis). Gather order: (u0,v1), (u1,v1), (u1,v0), (u0,v0).
-vec4 around(vec4 g, vec2 s) {
-    vec2 cellRow = s.y > 0.0 ? g.wz : g.xy;
-    vec2 otherRow = s.y > 0.0 ? g.xy : g.wz;
-    return s.x > 0.0 ? vec4(cellRow.x, cellRow.y, otherRow.x, otherRow.y)
-                     : vec4(cellRow.y, cellRow.x, otherRow.y, otherRow.x);
-}
-
 void main() {
     vec2 P = vUV * vView;
     float cs = vCell.x;
@@ -45,16 +35,14 @@ void main() {
     vec2 f = gp - ci - 0.5;
     vec2 ic = clamp(ci, vec2(0.0), vGrid.xy - 1.0);
 
+    // What the per-cell pass found for the cell's mark: its direction, hotness and raw heat.
+    vec4 mark = texelFetch(uCells, ivec2(ic.x + vGrid.x, ic.y), 0);
 #ifdef FULL
-    // The cell and the texels that the linear filter mixes, from one gather of 2 by 2 texels on the
-    // corner of the cell's quarter that holds the pixel (the filter's own footprint). Clamping to the
-    // edge repeats the border cells, as the filter does.
-    vec2 side = step(0.0, f) * 2.0 - 1.0;
-    vec4 near = around(textureGather(uHeatTex, (ic + 0.5 + 0.5 * side) * vGrid.zw, 0), side);
-    vec2 w = abs(f);
-    float filtered = mix(mix(near.x, near.y, w.x), mix(near.z, near.w, w.x), w.y);
+    // The linear filter at the pixel's place in the grid mixes the cell's raw heat with its
+    // neighbours' (clamping to the edge repeats the border cells).
+    float filtered = texture(uHeatTex, gp * vGrid.zw).r;
     // At a Smooth of 0.001 or less the heat is the cell's own (a mix by 0 keeps it exactly).
-    float h = clamp(mix(near.x, filtered, vCell.w > 0.001 ? vCell.w : 0.0), 0.0, 1.0);
+    float h = clamp(mix(mark.w, filtered, vCell.w > 0.001 ? vCell.w : 0.0), 0.0, 1.0);
     vec3 col = palette(h);
     float cold = coldness(h);
 #else
@@ -72,13 +60,10 @@ void main() {
     float cov = clamp(0.5 - sd * cs, 0.0, 1.0);
 
     // Marks along the direction that the per-cell pass found for the cell. Cells that carry none
-    // (too small, Glyphs None, not hot) have a hotness of 0.
-    // FULL finds the hotness from its own heat and needs the cell's texel only for the direction.
-    ivec2 markTexel = ivec2(ic.x + vGrid.x, ic.y);
+    // (too small, Glyphs None, not hot) have a hotness of 0; FULL finds it from its own heat.
 #ifdef FULL
     float hot = hotness(h);
 #else
-    vec4 mark = texelFetch(uCells, markTexel, 0);
     float hot = mark.z;
 #endif
     // Most pixels are not hot: a GPU skips the block for a group of them.
@@ -86,9 +71,6 @@ void main() {
         // The pixel in the mark's own frame (along dir, along its normal), folded onto the side that
         // holds the segments: each glyph is symmetric about dir (and Cross about the normal too), so
         // the nearest of its mirrored segments is always the one on the folded side.
-#ifdef FULL
-        vec4 mark = texelFetch(uCells, markTexel, 0);
-#endif
         vec2 dir = mark.xy;
         vec2 q = vec2(dot(f, dir), abs(dot(f, vec2(-dir.y, dir.x))));
         q.x = vMarkK.w > 0.5 ? abs(q.x) : q.x;
