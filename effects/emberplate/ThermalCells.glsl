@@ -13,17 +13,11 @@ uniform sampler2D uHeatTex;
 in vec2 vUV;
 out vec4 oCol;
 
-float heatAt(ivec2 cell) {
-    return texelFetch(uHeatTex, cell, 0).r;
-}
-
-vec4 markOf(ivec2 ic, float raw) {
-    // Raw neighbour heats, the border cells repeated: the slope of a saturated field still points
-    // somewhere. Two gathers of 2 by 2 texels, on the cell's upper right and lower left corners, hold
-    // all four; clamping to the edge repeats the border cells. Gather order: (u0, v1), (u1, v1),
-    // (u1, v0), (u0, v0).
-    vec4 upRight = textureGather(uHeatTex, (vec2(ic) + 1.0) * vGrid.zw, 0);
-    vec4 downLeft = textureGather(uHeatTex, vec2(ic) * vGrid.zw, 0);
+// The mark of cell ic from the gathers of 2 by 2 texels on its upper right and lower left corners
+// (gather order: (u0, v1), (u1, v1), (u1, v0), (u0, v0)), which hold its raw heat and all four of
+// its neighbours'. Raw values, the border cells repeated by clamping to the edge: the slope of a
+// saturated field still points somewhere.
+vec4 markOf(ivec2 ic, vec4 upRight, vec4 downLeft) {
     float hx = upRight.z - downLeft.x;
     float hy = upRight.x - downLeft.z;
     float len = length(vec2(hx, hy));
@@ -36,6 +30,7 @@ vec4 markOf(ivec2 ic, float raw) {
     vec2 rot = vec2(cos(turn), sin(turn));
     vec2 dir = vec2(slope.x * rot.x - slope.y * rot.y, slope.x * rot.y + slope.y * rot.x);
 
+    float raw = upRight.w;
     return vec4(dir, hotness(clamp(raw, 0.0, 1.0)), raw);
 }
 
@@ -44,11 +39,13 @@ void main() {
     int width = int(vGrid.x);
     bool colourHalf = texel.x < width;
     ivec2 ic = ivec2(colourHalf ? texel.x : texel.x - width, texel.y);
-    float raw = heatAt(ic);
+    // The cell's own heat is the lower left texel of the upper right gather.
+    vec4 upRight = textureGather(uHeatTex, (vec2(ic) + 1.0) * vGrid.zw, 0);
+    vec4 downLeft = textureGather(uHeatTex, vec2(ic) * vGrid.zw, 0);
     if (colourHalf) {
-        float h = clamp(raw, 0.0, 1.0);
+        float h = clamp(upRight.w, 0.0, 1.0);
         oCol = vec4(palette(h), coldness(h));
     } else {
-        oCol = markOf(ic, raw);
+        oCol = markOf(ic, upRight, downLeft);
     }
 }
