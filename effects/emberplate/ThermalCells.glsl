@@ -1,7 +1,7 @@
 // parts: DisplayValues.part.glsl ThermalPalette.part.glsl
 // vertex: DisplayValues.vert.glsl
 // Per-cell results: what every pixel of a cell shares, computed once per cell of the heat field and
-// read by the display pass with texelFetch. The target is two grids side by side, so that one
+// read by the display pass with nearest samples. The target is two grids side by side, so that one
 // program, compiled once, writes both; for cell (i, j):
 //   texel (i, j)           its palette colour (rgb) and how cold it is for the dots and Transparent
 //                          Cold (a), read without Smooth;

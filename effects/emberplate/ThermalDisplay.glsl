@@ -35,8 +35,12 @@ void main() {
     vec2 f = gp - ci - 0.5;
     vec2 ic = clamp(ci, vec2(0.0), vGrid.xy - 1.0);
 
+    // The cell's texels of the per-cell results, sampled at their centres: a nearest sample costs a
+    // software rasteriser less than a texelFetch, whose level it works out for every pixel apart.
+    // The mark's texel lies half the target's width to the right of the colour's.
+    vec2 colourAt = (ic + 0.5) * vec2(0.5 * vGrid.z, vGrid.w);
     // What the per-cell pass found for the cell's mark: its direction, hotness and raw heat.
-    vec4 mark = texelFetch(uCells, ivec2(ic.x + vGrid.x, ic.y), 0);
+    vec4 mark = texture(uCells, colourAt + vec2(0.5, 0.0));
 #ifdef FULL
     // The linear filter at the pixel's place in the grid mixes the cell's raw heat with its
     // neighbours' (clamping to the edge repeats the border cells).
@@ -46,7 +50,7 @@ void main() {
     vec3 col = palette(h);
     float cold = coldness(h);
 #else
-    vec4 cell = texelFetch(uCells, ivec2(ic), 0);
+    vec4 cell = texture(uCells, colourAt);
     vec3 col = cell.rgb;
     float cold = cell.a;
 #endif
