@@ -141,6 +141,8 @@ DisplayVariant displayVariant(const DisplayUniforms& u) {
 }
 
 bool ThermalField::ensure(int32_t gw, int32_t gh) {
+    // The heat field in two half-float channels, heat and luma (HeatSimulation.glsl): nothing reads
+    // more, and a software rasteriser converts every channel of every texel it filters.
     return heat[0].ensure(gw, gh, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE) &&
            heat[1].ensure(gw, gh, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE) &&
            cellResults.ensure(2 * gw, gh, CellFormat, GL_NEAREST, GL_CLAMP_TO_EDGE);

@@ -16,6 +16,7 @@ constexpr GLenum OutOfMemory = 0x0505;
 constexpr GLenum FramebufferUnsupported = 0x8CDD;
 constexpr GLenum LinkStatus = 0x8B82;
 constexpr GLint Rgba16f = 0x881A;
+constexpr GLint Rg16f = 0x822F;
 
 std::atomic<glfault::Fault> armed{glfault::Fault::None};
 std::atomic<int> linksLeft{0};
@@ -56,7 +57,8 @@ EXPORTED void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLs
                            GLint border, GLenum format, GLenum type, const void* pixels) {
     using Function = void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
     static const Function real = driver<Function>("glTexImage2D");
-    if (isArmed(glfault::Fault::RefuseFloatTextures) && internalFormat == Rgba16f) {
+    if (isArmed(glfault::Fault::RefuseFloatTextures) &&
+        (internalFormat == Rgba16f || internalFormat == Rg16f)) {
         // A negative size makes the driver itself refuse, with its own error and no storage.
         real(target, level, internalFormat, -1, -1, border, format, type, pixels);
         return;

@@ -8,7 +8,7 @@ namespace glfault {
 
 enum class Fault {
     None,
-    // Textures of the 16-bit float format get no storage: the driver answers GL_INVALID_VALUE.
+    // Textures of the 16-bit float formats get no storage: the driver answers GL_INVALID_VALUE.
     RefuseFloatTextures,
     // Every framebuffer reports itself incomplete.
     IncompleteFramebuffers,
