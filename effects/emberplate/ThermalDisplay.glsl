@@ -35,8 +35,8 @@ void main() {
     vec2 f = gp - ci - 0.5;
     vec2 ic = clamp(ci, vec2(0.0), vGrid.xy - 1.0);
 
-    // The cell's texels of the per-cell results, sampled at their centres: a nearest sample costs a
-    // software rasteriser less than a texelFetch, whose level it works out for every pixel apart.
+    // The cell's texels of the per-cell results, sampled at their centres: llvmpipe was measured to
+    // take less for a nearest sample than for a texelFetch of the same texel.
     // The mark's texel lies half the target's width to the right of the colour's.
     vec2 colourAt = (ic + 0.5) * vec2(0.5 * vGrid.z, vGrid.w);
     // What the per-cell pass found for the cell's mark: its direction, hotness and raw heat.
