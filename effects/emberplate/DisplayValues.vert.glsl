@@ -1,7 +1,7 @@
 // The per-frame values of the per-cell and display passes: set as uniforms, handed on unchanged to
 // the fragment stage as flat inputs named with v for u (DisplayValues.part.glsl), which a software
-// rasteriser reads once per block of pixels instead of at every read of every pixel. Fourteen
-// flat outputs and vUV: GL 4.1 promises fifteen varying vectors.
+// rasteriser reads once per block of pixels instead of at every read of every pixel. Thirteen
+// flat outputs and vUV: fourteen of the fifteen varying vectors that GL 4.1 promises.
 uniform vec4 uSrcP;
 uniform vec4 uCell;
 uniform vec4 uPal;
