@@ -6,14 +6,12 @@
 #include <sstream>
 #include <tuple>
 
+#include "HandedOverGlState.h"
 #include "HostGl.h"
 
 namespace ffglhost {
 
 namespace {
-
-// The framework binds and unbinds on units 0 to 7; the host contract asks for no texture anywhere.
-constexpr GLint PromisedUnits = 8;
 
 const char* enumName(GLint value) {
     switch (value) {
@@ -86,6 +84,10 @@ GLint integer(GLenum what) {
     return values[0];
 }
 
+const char* onOff(bool enabled) {
+    return enabled ? "enabled" : "disabled";
+}
+
 class Report {
 public:
     void integerIs(const char* name, GLenum what, GLint expected) {
@@ -103,9 +105,10 @@ public:
         }
     }
 
-    void disabled(const char* name, GLenum capability) {
-        if (glIsEnabled(capability) != GL_FALSE) {
-            add(std::string(name) + " is enabled, expected disabled");
+    void capabilityIs(const char* name, GLenum capability, bool expected) {
+        const bool actual = glIsEnabled(capability) != GL_FALSE;
+        if (actual != expected) {
+            add(std::string(name) + " is " + onOff(actual) + ", expected " + onOff(expected));
         }
     }
 
@@ -142,7 +145,9 @@ void checkTextureUnits(Report& report) {
         const std::string where = " on unit " + std::to_string(unit);
         if (const GLint bound = integer(GL_TEXTURE_BINDING_2D); bound != 0) {
             report.add("texture " + std::to_string(bound) + " bound to GL_TEXTURE_2D" + where +
-                       (unit < PromisedUnits ? "" : " (never reset by the framework: a leak of the plugin)"));
+                       (unit < GLint(ffgl::HandedOverTextureUnits)
+                            ? ""
+                            : " (never reset by the framework: a leak of the plugin)"));
         }
         for (const TextureTarget& target : OtherTextureTargets) {
             if (const GLint bound = integer(target.binding); bound != 0) {
@@ -154,26 +159,47 @@ void checkTextureUnits(Report& report) {
 }
 
 // State a plugin must leave as the host had it; the framework neither promises nor needs to set it.
+enum class Kind { Integer, Enum, Capability };
 struct LeftAlone {
     const char* name;
     GLenum what;
-    bool isEnum;
+    Kind kind;
 };
 constexpr LeftAlone LeftAloneItems[] = {
-    {"GL_UNPACK_ALIGNMENT", GL_UNPACK_ALIGNMENT, false},
-    {"GL_UNIFORM_BUFFER binding", GL_UNIFORM_BUFFER_BINDING, false},
-    {"GL_PIXEL_PACK_BUFFER binding", GL_PIXEL_PACK_BUFFER_BINDING, false},
-    {"GL_PIXEL_UNPACK_BUFFER binding", GL_PIXEL_UNPACK_BUFFER_BINDING, false},
-    {"GL_DRAW_INDIRECT_BUFFER binding", GL_DRAW_INDIRECT_BUFFER_BINDING, false},
-    {"GL_TRANSFORM_FEEDBACK_BUFFER binding", GL_TRANSFORM_FEEDBACK_BUFFER_BINDING, false},
-    {"GL_POLYGON_MODE", GL_POLYGON_MODE, true},
-    {"GL_FRONT_FACE", GL_FRONT_FACE, true},
-    {"GL_DEPTH_FUNC", GL_DEPTH_FUNC, true},
-    {"GL_DEPTH_WRITEMASK", GL_DEPTH_WRITEMASK, false},
-    {"GL_STENCIL_TEST", GL_STENCIL_TEST, false},
+    {"GL_UNPACK_ALIGNMENT", GL_UNPACK_ALIGNMENT, Kind::Integer},
+    {"GL_UNIFORM_BUFFER binding", GL_UNIFORM_BUFFER_BINDING, Kind::Integer},
+    {"GL_PIXEL_PACK_BUFFER binding", GL_PIXEL_PACK_BUFFER_BINDING, Kind::Integer},
+    {"GL_PIXEL_UNPACK_BUFFER binding", GL_PIXEL_UNPACK_BUFFER_BINDING, Kind::Integer},
+    {"GL_DRAW_INDIRECT_BUFFER binding", GL_DRAW_INDIRECT_BUFFER_BINDING, Kind::Integer},
+    {"GL_TRANSFORM_FEEDBACK_BUFFER binding", GL_TRANSFORM_FEEDBACK_BUFFER_BINDING, Kind::Integer},
+    {"GL_POLYGON_MODE", GL_POLYGON_MODE, Kind::Enum},
+    {"GL_FRONT_FACE", GL_FRONT_FACE, Kind::Enum},
+    {"GL_DEPTH_FUNC", GL_DEPTH_FUNC, Kind::Enum},
+    {"GL_DEPTH_WRITEMASK", GL_DEPTH_WRITEMASK, Kind::Integer},
+    {"GL_STENCIL_TEST", GL_STENCIL_TEST, Kind::Capability},
+    {"GL_RASTERIZER_DISCARD", GL_RASTERIZER_DISCARD, Kind::Capability},
+    {"GL_FRAMEBUFFER_SRGB", GL_FRAMEBUFFER_SRGB, Kind::Capability},
+    {"GL_COLOR_LOGIC_OP", GL_COLOR_LOGIC_OP, Kind::Capability},
+    {"GL_DITHER", GL_DITHER, Kind::Capability},
+    {"GL_SAMPLE_ALPHA_TO_COVERAGE", GL_SAMPLE_ALPHA_TO_COVERAGE, Kind::Capability},
+    {"GL_SAMPLE_ALPHA_TO_ONE", GL_SAMPLE_ALPHA_TO_ONE, Kind::Capability},
+    {"GL_SAMPLE_COVERAGE", GL_SAMPLE_COVERAGE, Kind::Capability},
+    {"GL_SAMPLE_MASK", GL_SAMPLE_MASK, Kind::Capability},
+    {"GL_CLIP_DISTANCE0", GL_CLIP_DISTANCE0, Kind::Capability},
+    {"GL_CLIP_DISTANCE1", GL_CLIP_DISTANCE1, Kind::Capability},
+    {"GL_CLIP_DISTANCE2", GL_CLIP_DISTANCE2, Kind::Capability},
+    {"GL_CLIP_DISTANCE3", GL_CLIP_DISTANCE3, Kind::Capability},
+    {"GL_CLIP_DISTANCE4", GL_CLIP_DISTANCE4, Kind::Capability},
+    {"GL_CLIP_DISTANCE5", GL_CLIP_DISTANCE5, Kind::Capability},
+    {"GL_CLIP_DISTANCE6", GL_CLIP_DISTANCE6, Kind::Capability},
+    {"GL_CLIP_DISTANCE7", GL_CLIP_DISTANCE7, Kind::Capability},
 };
 static_assert(std::size(LeftAloneItems) == std::tuple_size<decltype(HostGlState::leftAlone)>::value,
               "one captured value per item");
+
+GLint read(const LeftAlone& item) {
+    return item.kind == Kind::Capability ? GLint(glIsEnabled(item.what) != GL_FALSE) : integer(item.what);
+}
 
 }  // namespace
 
@@ -182,7 +208,15 @@ HostGlState captureHostGlState() {
     state.framebuffer = static_cast<uint32_t>(integer(GL_DRAW_FRAMEBUFFER_BINDING));
     glGetIntegerv(GL_VIEWPORT, state.viewport.data());
     for (size_t i = 0; i < std::size(LeftAloneItems); ++i) {
-        state.leftAlone[i] = integer(LeftAloneItems[i].what);
+        state.leftAlone[i] = read(LeftAloneItems[i]);
+    }
+    // Transform feedback state exists from GL 4.0 on; a capture that runs keeps its program current.
+    if (GLAD_GL_VERSION_4_0) {
+        state.captureActive = integer(GL_TRANSFORM_FEEDBACK_BUFFER_ACTIVE);
+        state.capturePaused = integer(GL_TRANSFORM_FEEDBACK_BUFFER_PAUSED);
+        if (state.captureActive != GL_FALSE && state.capturePaused == GL_FALSE) {
+            state.program = integer(GL_CURRENT_PROGRAM);
+        }
     }
     return state;
 }
@@ -195,7 +229,7 @@ std::vector<std::string> checkGlStateAfterCall(const HostGlState& host) {
         report.add("GL error " + describeEnum(static_cast<GLint>(error)) + " pending after the call");
     }
 
-    report.integerIs("current program", GL_CURRENT_PROGRAM, 0);
+    report.integerIs("current program", GL_CURRENT_PROGRAM, host.program);
     report.integerIs("vertex array binding", GL_VERTEX_ARRAY_BINDING, 0);
     report.integerIs("GL_ARRAY_BUFFER binding", GL_ARRAY_BUFFER_BINDING, 0);
     checkTextureUnits(report);
@@ -214,23 +248,23 @@ std::vector<std::string> checkGlStateAfterCall(const HostGlState& host) {
         report.add("viewport is " + text(viewport) + ", expected the host's " + text(host.viewport));
     }
 
-    report.disabled("GL_BLEND", GL_BLEND);
-    report.enumIs("GL_BLEND_EQUATION_RGB", GL_BLEND_EQUATION_RGB, GL_FUNC_ADD);
-    report.enumIs("GL_BLEND_EQUATION_ALPHA", GL_BLEND_EQUATION_ALPHA, GL_FUNC_ADD);
-    report.enumIs("GL_BLEND_SRC_RGB", GL_BLEND_SRC_RGB, GL_ONE);
-    report.enumIs("GL_BLEND_SRC_ALPHA", GL_BLEND_SRC_ALPHA, GL_ONE);
-    report.enumIs("GL_BLEND_DST_RGB", GL_BLEND_DST_RGB, GL_ZERO);
-    report.enumIs("GL_BLEND_DST_ALPHA", GL_BLEND_DST_ALPHA, GL_ZERO);
-    report.disabled("GL_SCISSOR_TEST", GL_SCISSOR_TEST);
-    report.disabled("GL_DEPTH_TEST", GL_DEPTH_TEST);
-    report.disabled("GL_CULL_FACE", GL_CULL_FACE);
+    for (const ffgl::HandedOverCapability& item : ffgl::HandedOverDisabled) {
+        report.capabilityIs(item.name, item.capability, false);
+    }
+    report.enumIs("GL_BLEND_EQUATION_RGB", GL_BLEND_EQUATION_RGB, ffgl::HandedOverBlendEquation);
+    report.enumIs("GL_BLEND_EQUATION_ALPHA", GL_BLEND_EQUATION_ALPHA, ffgl::HandedOverBlendEquation);
+    report.enumIs("GL_BLEND_SRC_RGB", GL_BLEND_SRC_RGB, ffgl::HandedOverBlendSource);
+    report.enumIs("GL_BLEND_SRC_ALPHA", GL_BLEND_SRC_ALPHA, ffgl::HandedOverBlendSource);
+    report.enumIs("GL_BLEND_DST_RGB", GL_BLEND_DST_RGB, ffgl::HandedOverBlendDestination);
+    report.enumIs("GL_BLEND_DST_ALPHA", GL_BLEND_DST_ALPHA, ffgl::HandedOverBlendDestination);
 
     std::array<GLboolean, 4> mask{};
     glGetBooleanv(GL_COLOR_WRITEMASK, mask.data());
     static const char* const Channels[] = {"red", "green", "blue", "alpha"};
     for (size_t c = 0; c < mask.size(); ++c) {
-        if (mask[c] != GL_TRUE) {
-            report.add(std::string("colour mask: ") + Channels[c] + " writes disabled");
+        if (mask[c] != ffgl::HandedOverColourMask) {
+            report.add(std::string("colour mask: ") + Channels[c] + " writes " +
+                       (mask[c] != GL_FALSE ? "enabled" : "disabled"));
         }
     }
 
@@ -239,11 +273,23 @@ std::vector<std::string> checkGlStateAfterCall(const HostGlState& host) {
     // Left as the host handed them over: the framework does not reset these, the plugin must not touch them.
     for (size_t i = 0; i < std::size(LeftAloneItems); ++i) {
         const LeftAlone& item = LeftAloneItems[i];
-        if (item.isEnum) {
-            report.enumIs(item.name, item.what, host.leftAlone[i]);
-        } else {
-            report.integerIs(item.name, item.what, host.leftAlone[i]);
+        switch (item.kind) {
+            case Kind::Integer:
+                report.integerIs(item.name, item.what, host.leftAlone[i]);
+                break;
+            case Kind::Enum:
+                report.enumIs(item.name, item.what, host.leftAlone[i]);
+                break;
+            case Kind::Capability:
+                report.capabilityIs(item.name, item.what, host.leftAlone[i] != 0);
+                break;
         }
+    }
+    if (GLAD_GL_VERSION_4_0) {
+        report.integerIs("GL_TRANSFORM_FEEDBACK_BUFFER_ACTIVE", GL_TRANSFORM_FEEDBACK_BUFFER_ACTIVE,
+                         host.captureActive);
+        report.integerIs("GL_TRANSFORM_FEEDBACK_BUFFER_PAUSED", GL_TRANSFORM_FEEDBACK_BUFFER_PAUSED,
+                         host.capturePaused);
     }
     return report.lines;
 }
@@ -318,13 +364,11 @@ void OddGlState::release() {
         glActiveTexture(GL_TEXTURE3);
         glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);
-        glDisable(GL_BLEND);
-        glBlendEquation(GL_FUNC_ADD);
-        glBlendFunc(GL_ONE, GL_ZERO);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        for (const ffgl::HandedOverCapability& item : ffgl::HandedOverDisabled) glDisable(item.capability);
+        glBlendEquation(ffgl::HandedOverBlendEquation);
+        glBlendFunc(ffgl::HandedOverBlendSource, ffgl::HandedOverBlendDestination);
+        const GLboolean mask = ffgl::HandedOverColourMask;
+        glColorMask(mask, mask, mask, mask);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
     if (program != 0) {

@@ -2,7 +2,8 @@
 // given back, and the fixed list of defaults the framework promises to set (program, vertex array,
 // buffers, texture units, blending, tests, colour mask, no pending error), plus the items of the host
 // contract that a plugin must leave as the host had them (unpack alignment, other buffer bindings,
-// polygon mode, front face, depth function and writes).
+// polygon mode, front face, depth function and writes, the capabilities that change a draw, the
+// host's transform feedback).
 #pragma once
 
 #include <array>
@@ -16,7 +17,12 @@ struct HostGlState {
     uint32_t framebuffer = 0;
     std::array<int32_t, 4> viewport{};
     // The items the plugin must leave as the host had them, in the order of the check's list.
-    std::array<int32_t, 11> leftAlone{};
+    std::array<int32_t, 27> leftAlone{};
+    // The host's transform feedback, which a plugin must leave as it was; a capture that runs keeps
+    // its program current, so that program is the one expected after the call instead of none.
+    int32_t captureActive = 0;
+    int32_t capturePaused = 0;
+    int32_t program = 0;
 };
 
 // The framebuffer bound for drawing, the viewport and the items a plugin must leave alone, as the

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
+#include "HandedOverGlState.h"
+
 namespace fx {
 
 // Units effects may sample from: the setup frees them of sampler objects, the reset of textures.
-constexpr uint32_t EffectTextureUnits = 8;
+constexpr uint32_t EffectTextureUnits = ffgl::HandedOverTextureUnits;
 
 // The host's values of the state outside what hosts promise to hand over, which the setup or the
 // passes change. The scissor box and the unpack alignment are not here: nothing of ours changes them.
@@ -17,12 +19,17 @@ struct HostExtras {
     int32_t pixelUnpackBuffer;
     int32_t polygonMode;
     float clearColour[4];
-    bool stencilTest;
-    bool rasterizerDiscard;
-    bool framebufferSrgb;
+    // One bit per capability the setup switches off, set when the host had it on.
+    uint32_t capabilitiesOn;
+    // The host's transform feedback was capturing and is paused for the frame.
+    bool capturePaused;
+    // The program that capture runs with: it must be current again for the capture to resume.
+    int32_t captureProgram;
 };
 
-// Reads the host's values; leaves the active texture unit changed (the reset makes unit 0 active).
+// Reads the host's values and pauses the host's transform feedback, if it was capturing: from here
+// on every way out must run the reset. Leaves the active texture unit changed (the reset makes unit
+// 0 active).
 HostExtras captureHostExtras();
 
 // Before anything is drawn: sets everything the passes depend on.
