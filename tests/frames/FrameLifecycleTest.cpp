@@ -379,6 +379,9 @@ TEST_F(RealPluginFrames, NeedsAnInputAndLeavesThePromisedState) {
 TEST_F(RealPluginFrames, HostileHostStateLeavesThePictureAlone) {
     const std::vector<std::vector<uint8_t>> expected = framesAfter([](GLuint) {});
     ASSERT_EQ(expected.size(), 3u);
+    const std::vector<std::vector<uint8_t>> expectedMultisampled =
+        framesAfter(HostRun{[](GLuint) {}, [] {}, true});
+    ASSERT_EQ(expectedMultisampled.size(), 3u);
 
     HostileObjects host;
     host.create();
@@ -392,6 +395,9 @@ TEST_F(RealPluginFrames, HostileHostStateLeavesThePictureAlone) {
     const struct {
         const char* name;
         std::function<void(GLuint)> apply;
+        // Ends what apply began; the host's state is checked after every call in any case.
+        std::function<void()> after = [] {};
+        bool multisampled = false;
     } cases[] = {
         // A layer drawn into a sub-rectangle: the grid-sized heat targets lie outside the box.
         {"scissor box",
@@ -436,13 +442,56 @@ TEST_F(RealPluginFrames, HostileHostStateLeavesThePictureAlone) {
         // Allocating the heat targets would read from this buffer, which is too small for them.
         {"pixel-unpack buffer bound",
          [&](GLuint) { glBindBuffer(GL_PIXEL_UNPACK_BUFFER, host.unpackBuffer); }},
+        {"logic op that inverts",
+         [](GLuint) {
+             glEnable(GL_COLOR_LOGIC_OP);
+             glLogicOp(GL_COPY_INVERTED);
+         }},
+        // The host's framebuffer multisampled and the output at half opacity.
+        {"alpha to coverage", [](GLuint) { glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE); }, [] {}, true},
+        {"alpha to one", [](GLuint) { glEnable(GL_SAMPLE_ALPHA_TO_ONE); }, [] {}, true},
+        {"sample coverage of a quarter",
+         [](GLuint) {
+             glEnable(GL_SAMPLE_COVERAGE);
+             glSampleCoverage(0.25f, GL_FALSE);
+         },
+         [] {}, true},
+        {"sample mask of one sample",
+         [](GLuint) {
+             glEnable(GL_SAMPLE_MASK);
+             glSampleMaski(0, 0x1);
+         },
+         [] {}, true},
+        // Draws of triangles are refused while points are captured.
+        {"transform feedback capturing points",
+         [&](GLuint) {
+             glUseProgram(host.captureProgram);
+             glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, host.captureBuffer);
+             glBeginTransformFeedback(GL_POINTS);
+         },
+         [] {
+             // Still capturing, with its program: ending it raises nothing.
+             glEndTransformFeedback();
+             EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+             glUseProgram(0);
+             glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+         }},
+        // GL has no query for it: the plugin draws under the host's condition and leaves it running.
+        {"conditional render on a query that passed",
+         [&](GLuint) { glBeginConditionalRender(host.passedQuery, GL_QUERY_WAIT); },
+         [] {
+             glEndConditionalRender();
+             EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::vector<uint8_t>> drawn = framesAfter(c.apply);
-        ASSERT_EQ(drawn.size(), expected.size());
+        const std::vector<std::vector<uint8_t>> drawn =
+            framesAfter(HostRun{c.apply, c.after, c.multisampled});
+        const std::vector<std::vector<uint8_t>>& wanted = c.multisampled ? expectedMultisampled : expected;
+        ASSERT_EQ(drawn.size(), wanted.size());
         for (size_t frame = 0; frame < drawn.size(); ++frame) {
-            EXPECT_TRUE(pixelsMatchScaled(drawn[frame], expected[frame], 1.0f, 0)) << "frame " << frame;
+            EXPECT_TRUE(pixelsMatchScaled(drawn[frame], wanted[frame], 1.0f, 0)) << "frame " << frame;
         }
         // Back to the defaults for the next case, whatever the frame left.
         glDisable(GL_SCISSOR_TEST);
@@ -459,6 +508,14 @@ TEST_F(RealPluginFrames, HostileHostStateLeavesThePictureAlone) {
         glBindSampler(0, 0);
         glBindSampler(1, 0);
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        glDisable(GL_COLOR_LOGIC_OP);
+        glLogicOp(GL_COPY);
+        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        glDisable(GL_SAMPLE_ALPHA_TO_ONE);
+        glDisable(GL_SAMPLE_COVERAGE);
+        glSampleCoverage(1.0f, GL_FALSE);
+        glDisable(GL_SAMPLE_MASK);
+        glSampleMaski(0, ~0u);
     }
     host.release();
 }

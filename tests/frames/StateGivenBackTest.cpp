@@ -1,6 +1,7 @@
 // What the host gets back after a frame beyond the state hosts promise to hand over in its default
 // form: its own sampler bindings, stencil test, rasterizer discard, scissor box, clear colour, polygon
-// mode, pixel-unpack buffer, sRGB writes and unpack alignment, all at once in the host's odd values,
+// mode, pixel-unpack buffer, sRGB writes, unpack alignment, logic op, dithering, the multisample
+// coverage switches and clip distances, all at once in the host's odd values,
 // while the picture stays the one drawn from the default state. And a host that uploads odd-width RGB
 // rows with its own alignment of 1 after a frame must still read only its own buffer.
 #include <glad/gl.h>
@@ -8,7 +9,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "EmberplateFrames.h"
@@ -28,7 +31,25 @@ struct HostSettings {
     GLint pixelUnpackBuffer;
     GLboolean framebufferSrgb;
     GLint unpackAlignment;
+    GLboolean logicOp;
+    GLint logicOpMode;
+    // The capabilities below, in their order.
+    std::array<GLboolean, 13> switches;
 };
+
+// Capabilities outside the promise that change a draw; all but dithering are off by default.
+constexpr GLenum Switches[] = {
+    GL_DITHER,         GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_ALPHA_TO_ONE, GL_SAMPLE_COVERAGE,
+    GL_SAMPLE_MASK,    GL_CLIP_DISTANCE0,           GL_CLIP_DISTANCE1,      GL_CLIP_DISTANCE2,
+    GL_CLIP_DISTANCE3, GL_CLIP_DISTANCE4,           GL_CLIP_DISTANCE5,      GL_CLIP_DISTANCE6,
+    GL_CLIP_DISTANCE7,
+};
+static_assert(std::size(Switches) == std::tuple_size<decltype(HostSettings::switches)>::value,
+              "one value each");
+
+void setSwitch(GLenum capability, GLboolean on) {
+    on ? glEnable(capability) : glDisable(capability);
+}
 
 constexpr GLuint SamplerUnits[3] = {0, 1, 5};
 
@@ -52,6 +73,9 @@ HostSettings readSettings() {
     glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &s.pixelUnpackBuffer);
     s.framebufferSrgb = glIsEnabled(GL_FRAMEBUFFER_SRGB);
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &s.unpackAlignment);
+    s.logicOp = glIsEnabled(GL_COLOR_LOGIC_OP);
+    glGetIntegerv(GL_LOGIC_OP_MODE, &s.logicOpMode);
+    for (size_t i = 0; i < s.switches.size(); ++i) s.switches[i] = glIsEnabled(Switches[i]);
     return s;
 }
 
@@ -66,6 +90,9 @@ void expectSame(const HostSettings& actual, const HostSettings& expected) {
     EXPECT_EQ(actual.pixelUnpackBuffer, expected.pixelUnpackBuffer);
     EXPECT_EQ(actual.framebufferSrgb, expected.framebufferSrgb);
     EXPECT_EQ(actual.unpackAlignment, expected.unpackAlignment);
+    EXPECT_EQ(actual.logicOp, expected.logicOp);
+    EXPECT_EQ(actual.logicOpMode, expected.logicOpMode);
+    EXPECT_EQ(actual.switches, expected.switches);
 }
 
 void applySettings(const HostSettings& s) {
@@ -77,8 +104,11 @@ void applySettings(const HostSettings& s) {
     glClearColor(s.clearColour[0], s.clearColour[1], s.clearColour[2], s.clearColour[3]);
     glPolygonMode(GL_FRONT_AND_BACK, GLenum(s.polygonMode));
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(s.pixelUnpackBuffer));
-    s.framebufferSrgb ? glEnable(GL_FRAMEBUFFER_SRGB) : glDisable(GL_FRAMEBUFFER_SRGB);
+    setSwitch(GL_FRAMEBUFFER_SRGB, s.framebufferSrgb);
     glPixelStorei(GL_UNPACK_ALIGNMENT, s.unpackAlignment);
+    setSwitch(GL_COLOR_LOGIC_OP, s.logicOp);
+    glLogicOp(GLenum(s.logicOpMode));
+    for (size_t i = 0; i < s.switches.size(); ++i) setSwitch(Switches[i], s.switches[i]);
 }
 
 using StateGivenBack = RealPluginFrames;
@@ -101,6 +131,11 @@ TEST_F(StateGivenBack, HostValuesOutsideThePromiseComeBackAndThePictureStays) {
         GLint(host.unpackBuffer),
         GL_TRUE,
         1,
+        GL_TRUE,
+        GL_COPY_INVERTED,
+        // Dithering off, everything else on but clip distance 6.
+        {GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE,
+         GL_FALSE, GL_TRUE},
     };
     // Stencil 0 everywhere and a test for 1: nothing of ours would pass it.
     const std::vector<std::vector<uint8_t>> drawn = framesAfter([&](GLuint) {
