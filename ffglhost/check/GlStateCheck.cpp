@@ -6,7 +6,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "HostGl.h"
+#include "GlErrorDrain.h"
 
 namespace ffglhost {
 

@@ -74,7 +74,7 @@ std::vector<std::vector<uint8_t>> RealPluginFrames::framesAfter(
         EXPECT_EQ(instance->processRecord(&record), FF_SUCCESS) << "frame " << frame;
         frames.push_back(pixels(target));
     }
-    EXPECT_EQ(instance->stateProblem(), "");
+    EXPECT_EQ(stateProblem(), "");
     return frames;
 }
 

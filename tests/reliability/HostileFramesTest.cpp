@@ -40,7 +40,7 @@ protected:
                           const ffglhost::HostFramebuffer& target, const char* what) {
         EXPECT_EQ(answer, expected) << what;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << what;
-        EXPECT_EQ(instance.stateProblem(), "") << what;
+        EXPECT_EQ(stateProblem(), "") << what;
         EXPECT_TRUE(
             allFinite(ffglhost::readPixelsFloat(target.framebuffer, 0, 0, target.width, target.height)))
             << what;
@@ -72,7 +72,7 @@ TEST_F(HostileFrames, TextureRecordsThatLieOrNameNothing) {
             expectSoundFrame(*instance, frame(*instance, &c.texture, target), FF_SUCCESS, target, c.name);
         }
         EXPECT_EQ(instance->destroy(), FF_SUCCESS) << c.name;
-        EXPECT_EQ(instance->stateProblem(), "") << c.name;
+        EXPECT_EQ(stateProblem(), "") << c.name;
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F(HostileFrames, RefusedFramesLeaveNothingBehind) {
     glViewport(0, 0, 0, 8);
     EXPECT_EQ(instance->processRecord(&record), FF_FAIL);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    EXPECT_EQ(instance->stateProblem(), "");
+    EXPECT_EQ(stateProblem(), "");
     // The instance is unharmed.
     expectSoundFrame(*instance, frame(*instance, &texture, target), FF_SUCCESS, target, "after refusals");
 }
