@@ -3,7 +3,7 @@
 #include <glad/gl.h>
 
 #include "GlContextBackend.h"
-#include "HostGl.h"
+#include "GlErrorDrain.h"
 
 namespace ffglhost {
 

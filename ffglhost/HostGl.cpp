@@ -2,22 +2,11 @@
 
 #include <glad/gl.h>
 
-#include <algorithm>
 #include <cstring>
 
-namespace ffglhost {
+#include "GlErrorDrain.h"
 
-std::vector<uint32_t> drainGlErrors() {
-    std::vector<uint32_t> errors;
-    for (int i = 0; i < 8; ++i) {
-        const GLenum error = glGetError();
-        if (error == GL_NO_ERROR) {
-            break;
-        }
-        errors.push_back(error);
-    }
-    return errors;
-}
+namespace ffglhost {
 
 bool createInputTexture(InputTexture& input, uint32_t width, uint32_t height, const uint8_t* pixels,
                         uint32_t hardwareWidth, uint32_t hardwareHeight, Rgba8 fill) {
@@ -172,52 +161,6 @@ std::vector<uint8_t> readPixelsRgba8(uint32_t framebuffer, int32_t x, int32_t y,
 std::vector<float> readPixelsFloat(uint32_t framebuffer, int32_t x, int32_t y, int32_t width,
                                    int32_t height) {
     return readPixels<float>(framebuffer, x, y, width, height, GL_FLOAT);
-}
-
-bool GlObjectCounts::operator==(const GlObjectCounts& other) const {
-    return textures == other.textures && framebuffers == other.framebuffers &&
-           renderbuffers == other.renderbuffers && buffers == other.buffers &&
-           vertexArrays == other.vertexArrays && programs == other.programs && shaders == other.shaders;
-}
-
-namespace {
-
-using IsName = GLboolean (*)(GLuint);
-
-// Drivers that hand out names in rising order (Mesa does) put every live name below the next fresh
-// one; the fixed range covers drivers that reuse freed names.
-int countNames(uint32_t maxName, void (*generate)(GLsizei, GLuint*), void (*destroy)(GLsizei, const GLuint*),
-               IsName isName) {
-    GLuint probe = 0;
-    generate(1, &probe);
-    destroy(1, &probe);
-    const uint32_t last = std::max(maxName, probe);
-    int live = 0;
-    for (uint32_t name = 1; name <= last; ++name) {
-        live += isName(name) == GL_TRUE ? 1 : 0;
-    }
-    return live;
-}
-
-}  // namespace
-
-GlObjectCounts countGlObjects(uint32_t maxName) {
-    GlObjectCounts counts;
-    counts.textures = countNames(maxName, glGenTextures, glDeleteTextures, glIsTexture);
-    counts.framebuffers = countNames(maxName, glGenFramebuffers, glDeleteFramebuffers, glIsFramebuffer);
-    counts.renderbuffers = countNames(maxName, glGenRenderbuffers, glDeleteRenderbuffers, glIsRenderbuffer);
-    counts.buffers = countNames(maxName, glGenBuffers, glDeleteBuffers, glIsBuffer);
-    counts.vertexArrays = countNames(maxName, glGenVertexArrays, glDeleteVertexArrays, glIsVertexArray);
-
-    // Programs and shaders share one namespace.
-    const GLuint probe = glCreateProgram();
-    glDeleteProgram(probe);
-    const uint32_t last = std::max(maxName, probe);
-    for (uint32_t name = 1; name <= last; ++name) {
-        counts.programs += glIsProgram(name) == GL_TRUE ? 1 : 0;
-        counts.shaders += glIsShader(name) == GL_TRUE ? 1 : 0;
-    }
-    return counts;
 }
 
 }  // namespace ffglhost

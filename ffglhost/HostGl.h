@@ -1,6 +1,6 @@
 // The host side of the GL objects a plugin call sees: input textures, the framebuffer the plugin draws
-// into, reading pixels back, and a count of live GL objects for leak checks. Every object is released
-// explicitly while the context is current; nothing here has a destructor that calls GL.
+// into, and reading pixels back. Every object is released explicitly while the context is current;
+// nothing here has a destructor that calls GL.
 #pragma once
 
 #include <array>
@@ -58,27 +58,5 @@ void releaseHostFramebuffer(HostFramebuffer& target);
 std::vector<uint8_t> readPixelsRgba8(uint32_t framebuffer, int32_t x, int32_t y, int32_t width,
                                      int32_t height);
 std::vector<float> readPixelsFloat(uint32_t framebuffer, int32_t x, int32_t y, int32_t width, int32_t height);
-
-// Takes the pending GL errors off the current context's queue and answers them: glGetError until it
-// answers no error, at most 8 times, since a lost context answers an error for ever.
-std::vector<uint32_t> drainGlErrors();
-
-// Live GL objects in the current context. Texture, framebuffer and vertex-array names count once
-// they were bound (GL's own rule for glIs*); programs and shaders count from their creation.
-struct GlObjectCounts {
-    int textures = 0;
-    int framebuffers = 0;
-    int renderbuffers = 0;
-    int buffers = 0;
-    int vertexArrays = 0;
-    int programs = 0;
-    int shaders = 0;
-
-    bool operator==(const GlObjectCounts& other) const;
-    bool operator!=(const GlObjectCounts& other) const { return !(*this == other); }
-};
-
-// Scans names 1 to maxName (and beyond, up to the next name the driver would hand out) of every kind.
-GlObjectCounts countGlObjects(uint32_t maxName = 4096);
 
 }  // namespace ffglhost

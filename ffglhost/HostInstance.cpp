@@ -2,8 +2,6 @@
 
 #include <glad/gl.h>
 
-#include "GlStateCheck.h"
-
 namespace ffglhost {
 
 namespace {
@@ -15,9 +13,9 @@ FFGLViewportStruct fullViewport(uint32_t width, uint32_t height) {
 }  // namespace
 
 bool HostInstance::create(uint32_t width, uint32_t height) {
-    const HostGlState before = captureHostGlState();
+    beforeGlCall();
     instance = library.instantiate(fullViewport(width, height));
-    checkState("instantiate (18)", before);
+    afterGlCall("instantiate (18)");
     return instance != nullptr;
 }
 
@@ -25,10 +23,10 @@ FFResult HostInstance::destroy() {
     if (instance == nullptr) {
         return FF_FAIL;
     }
-    const HostGlState before = captureHostGlState();
+    beforeGlCall();
     const FFResult result = library.deinstantiate(instance);
     instance = nullptr;
-    checkState("de-instantiate (19)", before);
+    afterGlCall("de-instantiate (19)");
     return result;
 }
 
@@ -51,9 +49,9 @@ FFResult HostInstance::processFrame(const InputTexture* input, const HostFramebu
 }
 
 FFResult HostInstance::processRecord(ProcessOpenGLStruct* record) {
-    const HostGlState before = captureHostGlState();
+    beforeGlCall();
     const FFResult result = library.processFrame(instance, record);
-    checkState("process frame (17)", before);
+    afterGlCall("process frame (17)");
     return result;
 }
 
@@ -107,12 +105,16 @@ std::string HostInstance::display(FFUInt32 index) const {
     return text != nullptr ? std::string(text) : std::string();
 }
 
-void HostInstance::checkState(const char* call, const HostGlState& before) {
-    const std::vector<std::string> problems = checkGlStateAfterCall(before);
-    if (problems.empty() || !firstProblem.empty()) {
-        return;
+void HostInstance::beforeGlCall() const {
+    if (glObserver != nullptr) {
+        glObserver->beforeGlCall();
     }
-    firstProblem = std::string("after ") + call + ": " + problems.front();
+}
+
+void HostInstance::afterGlCall(const char* call) const {
+    if (glObserver != nullptr) {
+        glObserver->afterGlCall(call);
+    }
 }
 
 }  // namespace ffglhost

@@ -1,15 +1,14 @@
 // One plugin instance driven the way an FFGL host drives it: instantiate with a viewport, hand over
 // time, tempo, host details and parameter elements, process frames from an input texture into the
-// host's framebuffer, de-instantiate. Every call goes through plugMain. After each call that runs with
-// the GL context (18, 17, 19) the GL state the plugin left is checked against what hosts expect, and
-// the first problem found is kept for the test to report.
+// host's framebuffer, de-instantiate. Every call goes through plugMain. An observer, when one is
+// attached, sees each call that runs with the GL context (18, 17, 19) begin and end.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 #include "FFGL.h"
-#include "GlStateCheck.h"
+#include "GlCallObserver.h"
 #include "HostGl.h"
 #include "PluginLibrary.h"
 
@@ -17,8 +16,10 @@ namespace ffglhost {
 
 class HostInstance {
 public:
-    // The library must stay loaded for as long as this object talks to the instance.
-    explicit HostInstance(const ffglhost::PluginLibrary& plugin) : library(plugin) {}
+    // The library must stay loaded, and the observer (none when null) alive, for as long as this
+    // object talks to the instance.
+    explicit HostInstance(const ffglhost::PluginLibrary& plugin, GlCallObserver* observer = nullptr)
+        : library(plugin), glObserver(observer) {}
     // Makes no plugin or GL call: destroy() runs while the context is current.
     ~HostInstance() = default;
     HostInstance(const HostInstance&) = delete;
@@ -51,15 +52,13 @@ public:
     float getFloat(FFUInt32 index) const;                 // 9
     std::string display(FFUInt32 index) const;            // 7, empty on failure
 
-    // The first GL state problem seen after a GL call of this instance; empty while there was none.
-    const std::string& stateProblem() const { return firstProblem; }
-
 private:
-    void checkState(const char* call, const HostGlState& before);
+    void beforeGlCall() const;
+    void afterGlCall(const char* call) const;
 
     const ffglhost::PluginLibrary& library;
+    GlCallObserver* glObserver;
     FFInstanceID instance = nullptr;
-    std::string firstProblem;
 };
 
 }  // namespace ffglhost

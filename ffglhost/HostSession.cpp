@@ -4,17 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "FixedText.h"
+
 namespace ffglhost {
 
 namespace {
-
-std::string fixedText(const char* field, size_t size) {
-    size_t length = 0;
-    while (length < size && field[length] != '\0') {
-        ++length;
-    }
-    return std::string(field, length);
-}
 
 // A bare name would send the loader searching the library path instead of opening this file; the
 // Windows loader looks beside the program and in the working folder first anyway.
@@ -26,35 +20,28 @@ std::string loaderPath(const std::string& path) {
 #endif
 }
 
-std::string summaryOf(const PluginInfoStruct& info, const PluginExtendedInfoStruct* extended) {
-    std::string text = fixedText(info.PluginName, sizeof info.PluginName) + " (" +
-                       fixedText(info.PluginUniqueID, sizeof info.PluginUniqueID) + "), " +
-                       pluginTypeName(info.PluginType) + ", FFGL " + std::to_string(info.APIMajorVersion) +
-                       "." + std::to_string(info.APIMinorVersion);
+std::string textOrEmpty(const char* text) {
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+PluginDescription describe(const PluginInfoStruct& info, const PluginExtendedInfoStruct* extended) {
+    PluginDescription plugin;
+    plugin.name = fixedText(info.PluginName, sizeof info.PluginName);
+    plugin.uniqueId = fixedText(info.PluginUniqueID, sizeof info.PluginUniqueID);
+    plugin.pluginType = info.PluginType;
+    plugin.apiMajor = info.APIMajorVersion;
+    plugin.apiMinor = info.APIMinorVersion;
     if (extended != nullptr) {
-        text += ", version " + std::to_string(extended->PluginMajorVersion) + "." +
-                std::to_string(extended->PluginMinorVersion);
-        if (extended->Description != nullptr && *extended->Description != '\0') {
-            text += "\n" + std::string(extended->Description);
-        }
+        plugin.extended = true;
+        plugin.majorVersion = extended->PluginMajorVersion;
+        plugin.minorVersion = extended->PluginMinorVersion;
+        plugin.description = textOrEmpty(extended->Description);
+        plugin.about = textOrEmpty(extended->About);
     }
-    return text;
+    return plugin;
 }
 
 }  // namespace
-
-const char* pluginTypeName(FFUInt32 type) {
-    switch (type) {
-        case FF_EFFECT:
-            return "effect";
-        case FF_SOURCE:
-            return "source";
-        case FF_MIXER:
-            return "mixer";
-        default:
-            return "unknown type";
-    }
-}
 
 HostSession::~HostSession() {
     close();
@@ -72,14 +59,27 @@ bool HostSession::open(const std::string& path, const SessionOptions& options) {
     if (!plugin.load(loaderPath(path))) {
         return fail(plugin.error());
     }
-    // Before the plugin runs any code of its own, so that even the time it notes while
-    // initialising is the host's.
+    // dlopen has already run the library's static constructors, on the wall clock; from here on,
+    // every plugMain call reads the host's time, initialisation included.
     if (options.time == PluginTime::Driven) {
         clock.drive(plugin.nativeHandle());
     }
-    pluginInfo = plugin.getInfo();
-    if (pluginInfo == nullptr || pluginInfo->APIMajorVersion < 2) {
-        return fail("'" + path + "' is not an FFGL 2.x plugin (it answers no 2.x plugin information)");
+    const PluginInfoStruct* info = plugin.getInfo();
+    if (info == nullptr) {
+        return fail("'" + path + "' is not an FFGL 2.x plugin (it answers no plugin information)");
+    }
+    // Only major version 2 promises the codes this host speaks: a later major may number them anew.
+    if (info->APIMajorVersion != 2) {
+        return fail("'" + path + "' speaks FFGL " + std::to_string(info->APIMajorVersion) + "." +
+                    std::to_string(info->APIMinorVersion) + "; this host speaks FFGL 2.x");
+    }
+    if (options.accepts == Accepts::OneInputOrSource) {
+        const FFUInt32 inputs = plugin.caps(FF_CAP_MINIMUM_INPUT_FRAMES);
+        const bool effect = info->PluginType == FF_EFFECT && inputs == 1;
+        const bool source = info->PluginType == FF_SOURCE && inputs == 0;
+        if (!effect && !source) {
+            return fail("'" + path + "' is neither an effect with one input nor a source");
+        }
     }
     if (options.log != nullptr && plugin.hasSetLogCallback()) {
         plugin.setLogCallback(options.log);
@@ -88,7 +88,9 @@ bool HostSession::open(const std::string& path, const SessionOptions& options) {
         return fail("plugin '" + path + "' refused to initialise (code 34)");
     }
     initialised = true;
-    description = summaryOf(*pluginInfo, plugin.getExtendedInfo());
+    described = describe(*info, plugin.getExtendedInfo());
+    summaryText = summaryOf(described);
+    observer = options.observer;
     return readParams(options.units);
 }
 
@@ -104,8 +106,9 @@ void HostSession::close() {
     // The clock holds a reference of its own on the library: let go of it before unloading.
     clock.undo();
     plugin.unload();
-    pluginInfo = nullptr;
-    description.clear();
+    observer = nullptr;
+    described = PluginDescription{};
+    summaryText.clear();
     parameters.clear();
 }
 
@@ -177,7 +180,7 @@ const ParamInfo* HostSession::find(const std::string& name) const {
 }
 
 HostInstance* HostSession::instantiate(uint32_t width, uint32_t height) {
-    auto instance = std::make_unique<HostInstance>(plugin);
+    auto instance = std::make_unique<HostInstance>(plugin, observer);
     if (!instance->create(width, height)) {
         return nullptr;
     }

@@ -1,7 +1,7 @@
 // One FFGL 2.x plugin as a host holds it from loading to unloading: the library loaded, checked to
-// speak FFGL 2.x, initialised (code 34), every parameter read through plugMain, and the instances made
-// of it. Ending the session undoes exactly what was done, in the order hosts do it: instances
-// de-instantiated (19), the plugin de-initialised (2), the library unloaded.
+// speak FFGL 2.x, initialised (code 34), its identity and every parameter read through plugMain, and
+// the instances made of it. Ending the session undoes exactly what was done, in the order hosts do it:
+// instances de-instantiated (19), the plugin de-initialised (2), the library unloaded.
 #pragma once
 
 #include <memory>
@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "FFGL.h"
+#include "GlCallObserver.h"
 #include "HostInstance.h"
 #include "ParamInfo.h"
 #include "PluginClock.h"
+#include "PluginDescription.h"
 #include "PluginLibrary.h"
 
 namespace ffglhost {
@@ -29,6 +31,14 @@ enum class PluginTime {
     Driven,  // PluginClock's time, set by the host frame by frame, for renders that repeat exactly
 };
 
+// Which kinds of plugin the host can feed.
+enum class Accepts {
+    Any,
+    // An effect that takes exactly one input, or a source: what a host with one picture to hand over
+    // can run.
+    OneInputOrSource,
+};
+
 struct SessionOptions {
     Units units = Units::Real;
     // Driven: the library's clock imports are rebound right after loading, before it initialises.
@@ -36,6 +46,9 @@ struct SessionOptions {
     PluginTime time = PluginTime::Wall;
     // Handed to the plugin before initialisation when it exports SetLogCallback.
     FFGLLogFunction log = nullptr;
+    Accepts accepts = Accepts::Any;
+    // Attached to every instance the session makes; it must outlive the session's instances.
+    GlCallObserver* observer = nullptr;
 };
 
 class HostSession {
@@ -47,7 +60,9 @@ public:
     HostSession& operator=(const HostSession&) = delete;
 
     // False with error() set when the file is missing or no library, exports no plugMain, answers no
-    // FFGL 2.x information or refuses to initialise; whatever was done by then is undone.
+    // FFGL 2.x information (another major version speaks codes this host does not know), is of a kind
+    // the options do not accept, refuses to initialise or does not say how many parameters it has;
+    // whatever was done by then is undone.
     bool open(const std::string& path, const SessionOptions& options = {});
     // De-instantiates the instances still alive (their context current), de-initialises, unloads.
     // Does nothing when nothing is open.
@@ -57,10 +72,9 @@ public:
 
     // The loaded library, for raw calls and for its native handle and path.
     const PluginLibrary& library() const { return plugin; }
-    const PluginInfoStruct& info() const { return *pluginInfo; }
-    // "Name (ID), effect, FFGL 2.1, version 1.0", then the description on a line of its own when
-    // the plugin has one.
-    const std::string& summary() const { return description; }
+    const PluginDescription& description() const { return described; }
+    // summaryOf(description()).
+    const std::string& summary() const { return summaryText; }
     const std::vector<ParamInfo>& params() const { return parameters; }
     // By exact name; null when the plugin has no such parameter.
     const ParamInfo* find(const std::string& name) const;
@@ -82,15 +96,13 @@ private:
 
     PluginLibrary plugin;
     PluginClock clock;
-    const PluginInfoStruct* pluginInfo = nullptr;
+    GlCallObserver* observer = nullptr;
     bool initialised = false;
-    std::string description;
+    PluginDescription described;
+    std::string summaryText;
     std::vector<ParamInfo> parameters;
     std::vector<std::unique_ptr<HostInstance>> made;
     std::string lastError;
 };
-
-// The plugin's kind as a word: "effect", "source", "mixer".
-const char* pluginTypeName(FFUInt32 type);
 
 }  // namespace ffglhost

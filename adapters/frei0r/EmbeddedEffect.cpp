@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "EffectSessionOptions.h"
+
 // The effect library's bytes, placed by the build (EmbeddedEffect.c.in).
 extern "C" const unsigned char vexlo_embedded_effect_start[];
 extern "C" const unsigned char vexlo_embedded_effect_end[];
@@ -46,7 +48,7 @@ int openScratchFile(std::string& path) {
 
 }  // namespace
 
-bool openEmbeddedEffect(EffectSession& session, std::string& error) {
+bool openEmbeddedEffect(ffglhost::HostSession& session, std::string& error) {
     std::string path;
     const int fd = openScratchFile(path);
     if (fd < 0) {
@@ -54,7 +56,8 @@ bool openEmbeddedEffect(EffectSession& session, std::string& error) {
         return false;
     }
     const size_t size = size_t(vexlo_embedded_effect_end - vexlo_embedded_effect_start);
-    const bool opened = writeAll(fd, vexlo_embedded_effect_start, size) && session.open(path);
+    const bool opened =
+        writeAll(fd, vexlo_embedded_effect_start, size) && session.open(path, effectSessionOptions());
     if (!opened) {
         error = session.error().empty() ? "cannot write the embedded effect" : session.error();
         close(fd);

@@ -5,12 +5,12 @@
 // is unavailable) and loaded from there.
 #pragma once
 
-#include <string>
+#include <HostSession.h>
 
-#include "EffectSession.h"
+#include <string>
 
 namespace frei0r {
 
-bool openEmbeddedEffect(EffectSession& session, std::string& error);
+bool openEmbeddedEffect(ffglhost::HostSession& session, std::string& error);
 
 }  // namespace frei0r

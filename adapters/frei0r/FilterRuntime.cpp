@@ -28,7 +28,7 @@ void FilterRuntime::load() {
     }
     usable = openEmbeddedEffect(session, lastError);
     if (usable) {
-        params = buildLayout(session.description());
+        params = buildLayout(session.params());
         if (!session.clockDriven()) {
             std::fprintf(stderr, "frei0r filter: the effect does not follow the host's frame time: %s\n",
                          session.clockNotice().c_str());

@@ -5,11 +5,12 @@
 // -z nodelete, so hosts that dlclose it keep it loaded, and a later dlopen finds this state again.
 #pragma once
 
+#include <HostSession.h>
+
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "EffectSession.h"
 #include "GlThread.h"
 #include "ParamLayout.h"
 #include "TimeMapper.h"
@@ -23,7 +24,7 @@ public:
     // Loads the effect on the first call. False when it cannot be used; error() says why.
     bool ready();
     const std::string& error() const { return lastError; }
-    const EffectDescription& effect() const { return session.description(); }
+    const ffglhost::PluginDescription& effect() const { return session.description(); }
     const ffglhost::PluginLibrary& plugin() const { return session.library(); }
     const std::vector<Frei0rParam>& layout() const { return params; }
     const TimeSettings& timeSettings() const { return time; }
@@ -40,7 +41,7 @@ private:
     std::once_flag loaded;
     bool usable = false;
     std::string lastError;
-    EffectSession session;
+    ffglhost::HostSession session;
     std::vector<Frei0rParam> params;
     TimeSettings time;
 

@@ -48,7 +48,7 @@ FREI0R_EXPORT void f0r_get_plugin_info(f0r_plugin_info_t* info) {
     guarded([info] {
         FilterRuntime& runtime = FilterRuntime::get();
         const bool ready = runtime.ready();
-        const frei0r::EffectDescription& effect = runtime.effect();
+        const ffglhost::PluginDescription& effect = runtime.effect();
         info->name = ready ? effect.name.c_str() : VEXLO_FREI0R_NAME;
         info->author = ready ? effect.about.c_str() : "";
         info->explanation = ready ? effect.description.c_str() : runtime.error().c_str();

@@ -1,8 +1,8 @@
 #include "GlFrame.h"
 
+#include <FlippedRows.h>
+#include <GlErrorDrain.h>
 #include <glad/gl.h>
-
-#include <cstring>
 
 namespace frei0r {
 
@@ -22,18 +22,6 @@ GLuint makeTexture(uint32_t width, uint32_t height) {
     return texture;
 }
 
-void drainErrors() {
-    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
-    }
-}
-
-// Copies a frame of height rows, reversing their order.
-void flipRows(const uint32_t* from, uint32_t* to, uint32_t width, uint32_t height) {
-    for (uint32_t y = 0; y < height; ++y) {
-        std::memcpy(to + size_t(height - 1 - y) * width, from + size_t(y) * width, size_t(width) * 4);
-    }
-}
-
 }  // namespace
 
 bool GlFrame::create(const ffglhost::PluginLibrary& plugin, uint32_t w, uint32_t h, bool takesInput) {
@@ -44,7 +32,7 @@ bool GlFrame::create(const ffglhost::PluginLibrary& plugin, uint32_t w, uint32_t
     }
     width = w;
     height = h;
-    drainErrors();
+    ffglhost::drainGlErrors();
     if (takesInput) {
         inputTexture = makeTexture(w, h);
     }
@@ -92,11 +80,11 @@ void GlFrame::releaseGl() {
     framebuffer = 0;
     outputTexture = 0;
     inputTexture = 0;
-    drainErrors();
+    ffglhost::drainGlErrors();
 }
 
 void GlFrame::upload(const uint32_t* in) {
-    flipRows(in, rows.data(), width, height);
+    ffglhost::copyRowsFlipped(in, rows.data(), size_t(width) * 4, height);
     glBindTexture(GL_TEXTURE_2D, inputTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(width), GLsizei(height), GL_RGBA, GL_UNSIGNED_BYTE,
@@ -109,11 +97,11 @@ void GlFrame::readBack(uint32_t* out) {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    flipRows(rows.data(), out, width, height);
+    ffglhost::copyRowsFlipped(rows.data(), out, size_t(width) * 4, height);
 }
 
 bool GlFrame::process(const ffglhost::PluginLibrary& plugin, const uint32_t* in, uint32_t* out) {
-    drainErrors();
+    ffglhost::drainGlErrors();
     FFGLTextureStruct texture{width, height, width, height, inputTexture};
     FFGLTextureStruct* inputs[1] = {&texture};
     const bool withInput = inputTexture != 0 && in != nullptr;

@@ -31,8 +31,8 @@ std::string hexColor(const Rgb& rgb) {
     return text;
 }
 
-const EffectParam* ffglParam(const EffectDescription& effect, uint32_t index) {
-    for (const EffectParam& p : effect.params) {
+const ffglhost::ParamInfo* ffglParam(const std::vector<ffglhost::ParamInfo>& params, uint32_t index) {
+    for (const ffglhost::ParamInfo& p : params) {
         if (p.index == index) {
             return &p;
         }
@@ -40,7 +40,8 @@ const EffectParam* ffglParam(const EffectDescription& effect, uint32_t index) {
     return nullptr;
 }
 
-void writeParam(std::ostream& out, size_t index, const Frei0rParam& param, const EffectParam& source) {
+void writeParam(std::ostream& out, size_t index, const Frei0rParam& param,
+                const ffglhost::ParamInfo& source) {
     out << "  - identifier: \"" << index << "\"\n";
     out << "    title: " << quoted(param.name) << "\n";
     out << "    description: " << quoted(param.explanation) << "\n";
@@ -80,18 +81,19 @@ void writeParam(std::ostream& out, size_t index, const Frei0rParam& param, const
 
 }  // namespace
 
-std::vector<std::string> mltOptionEntries(const EffectParam& option) {
+std::vector<std::string> mltOptionEntries(const ffglhost::ParamInfo& option) {
     std::vector<std::string> entries;
-    const size_t count = option.optionLabels.size();
+    const size_t count = option.elements.size();
     for (size_t k = 0; k < count; ++k) {
         const double value = count > 1 ? double(k) / double(count - 1) : 0.0;
-        entries.push_back(number(value) + " " + option.optionLabels[k]);
+        entries.push_back(number(value) + " " + option.elements[k].label);
     }
     return entries;
 }
 
-std::string mltMetadata(const EffectDescription& effect, const std::vector<Frei0rParam>& layout,
-                        const std::string& filterName) {
+std::string mltMetadata(const ffglhost::PluginDescription& effect,
+                        const std::vector<ffglhost::ParamInfo>& params,
+                        const std::vector<Frei0rParam>& layout, const std::string& filterName) {
     std::ostringstream out;
     out << "schema_version: 0.3\n";
     out << "type: filter\n";
@@ -104,7 +106,7 @@ std::string mltMetadata(const EffectDescription& effect, const std::vector<Frei0
     out << "description: " << quoted(effect.description) << "\n";
     out << "parameters:\n";
     for (size_t i = 0; i < layout.size(); ++i) {
-        if (const EffectParam* source = ffglParam(effect, layout[i].ffgl[0])) {
+        if (const ffglhost::ParamInfo* source = ffglParam(params, layout[i].ffgl[0])) {
             writeParam(out, i, layout[i], *source);
         }
     }

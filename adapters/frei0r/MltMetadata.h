@@ -5,18 +5,21 @@
 // number first ("0.4 Motion"), which MLT reads as the number.
 #pragma once
 
+#include <ParamInfo.h>
+#include <PluginDescription.h>
+
 #include <string>
 #include <vector>
 
-#include "EffectSession.h"
 #include "ParamLayout.h"
 
 namespace frei0r {
 
-std::string mltMetadata(const EffectDescription& effect, const std::vector<Frei0rParam>& layout,
-                        const std::string& filterName);
+std::string mltMetadata(const ffglhost::PluginDescription& effect,
+                        const std::vector<ffglhost::ParamInfo>& params,
+                        const std::vector<Frei0rParam>& layout, const std::string& filterName);
 
 // The drop-down entries of an option: its frei0r number, a space and the label.
-std::vector<std::string> mltOptionEntries(const EffectParam& option);
+std::vector<std::string> mltOptionEntries(const ffglhost::ParamInfo& option);
 
 }  // namespace frei0r

@@ -1,9 +1,11 @@
 // frei0r-mlt-yml <FFGL library> <filter name> <output.yml>: writes the MLT metadata of the filter that
 // runs that effect, at build time.
+#include <HostSession.h>
+
 #include <cstdio>
 #include <fstream>
 
-#include "EffectSession.h"
+#include "EffectSessionOptions.h"
 #include "MltMetadata.h"
 #include "ParamLayout.h"
 
@@ -12,13 +14,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: frei0r-mlt-yml <FFGL library> <filter name> <output.yml>\n");
         return 2;
     }
-    frei0r::EffectSession session;
-    if (!session.open(argv[1])) {
+    ffglhost::HostSession session;
+    if (!session.open(argv[1], frei0r::effectSessionOptions())) {
         std::fprintf(stderr, "frei0r-mlt-yml: %s\n", session.error().c_str());
         return 1;
     }
-    const auto layout = frei0r::buildLayout(session.description());
-    const std::string text = frei0r::mltMetadata(session.description(), layout, argv[2]);
+    const auto layout = frei0r::buildLayout(session.params());
+    const std::string text = frei0r::mltMetadata(session.description(), session.params(), layout, argv[2]);
     const std::string partial = std::string(argv[3]) + ".partial";
     {
         std::ofstream file(partial, std::ios::binary | std::ios::trunc);

@@ -14,11 +14,11 @@ double clamp01(double value) {
     return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
 }
 
-bool typeAt(const EffectDescription& effect, size_t at, uint32_t type) {
-    return at < effect.params.size() && effect.params[at].type == type;
+bool typeAt(const std::vector<ffglhost::ParamInfo>& params, size_t at, uint32_t type) {
+    return at < params.size() && params[at].type == type;
 }
 
-std::string explain(const EffectParam& p, const std::string& detail) {
+std::string explain(const ffglhost::ParamInfo& p, const std::string& detail) {
     std::string text = p.group.empty() ? std::string() : p.group + ": ";
     return text + p.name + (detail.empty() ? std::string() : " (" + detail + ")");
 }
@@ -29,7 +29,7 @@ std::string number(float value) {
     return text;
 }
 
-Frei0rParam single(const EffectParam& p, Frei0rType type, ParamKind kind, std::string detail) {
+Frei0rParam single(const ffglhost::ParamInfo& p, Frei0rType type, ParamKind kind, std::string detail) {
     Frei0rParam out;
     out.name = p.name;
     out.explanation = explain(p, detail);
@@ -39,7 +39,7 @@ Frei0rParam single(const EffectParam& p, Frei0rType type, ParamKind kind, std::s
     return out;
 }
 
-Frei0rParam numberParam(const EffectParam& p) {
+Frei0rParam numberParam(const ffglhost::ParamInfo& p) {
     Frei0rParam out = single(p, Frei0rType::Double, ParamKind::Number,
                              "0..1 spans " + number(p.min) + " to " + number(p.max));
     out.integer = p.type == FF_TYPE_INTEGER;
@@ -50,16 +50,18 @@ Frei0rParam numberParam(const EffectParam& p) {
     return out;
 }
 
-Frei0rParam optionParam(const EffectParam& p) {
+Frei0rParam optionParam(const ffglhost::ParamInfo& p) {
     std::string labels;
-    for (size_t k = 0; k < p.optionLabels.size(); ++k) {
-        labels += (k == 0 ? "" : ", ") + p.optionLabels[k];
+    for (size_t k = 0; k < p.elements.size(); ++k) {
+        labels += (k == 0 ? "" : ", ") + p.elements[k].label;
     }
     Frei0rParam out = single(p, Frei0rType::Double, ParamKind::Option, labels);
-    out.optionValues = p.optionValues;
-    const size_t count = p.optionValues.size();
+    for (const ffglhost::ParamElement& element : p.elements) {
+        out.optionValues.push_back(element.value);
+    }
+    const size_t count = out.optionValues.size();
     for (size_t k = 0; k < count; ++k) {
-        if (p.optionValues[k] == p.defaultValue && count > 1) {
+        if (out.optionValues[k] == p.defaultValue && count > 1) {
             out.initial.number = double(k) / double(count - 1);
         }
     }
@@ -75,59 +77,10 @@ size_t optionIndex(double value, size_t count) {
     return size_t(std::floor(clamp01(value) * double(count - 1) + 0.5));
 }
 
-Rgb hsbToRgb(double hue, double saturation, double brightness) {
-    const double h6 = (hue - std::floor(hue)) * 6.0;
-    const double i = std::floor(h6);
-    const double f = h6 - i;
-    const double v = brightness;
-    const double p = v * (1.0 - saturation);
-    const double q = v * (1.0 - saturation * f);
-    const double t = v * (1.0 - saturation * (1.0 - f));
-    switch (int(i) % 6) {
-        case 0:
-            return {v, t, p};
-        case 1:
-            return {q, v, p};
-        case 2:
-            return {p, v, t};
-        case 3:
-            return {p, q, v};
-        case 4:
-            return {t, p, v};
-        default:
-            return {v, p, q};
-    }
-}
-
-void rgbToHsb(const Rgb& rgb, double& hue, double& saturation, double& brightness) {
-    const double hi = std::max({rgb.r, rgb.g, rgb.b});
-    const double lo = std::min({rgb.r, rgb.g, rgb.b});
-    const double d = hi - lo;
-    brightness = hi;
-    saturation = hi > 1e-6 ? d / hi : 0.0;
-    if (d <= 1e-6) {
-        hue = 0.0;
-        return;
-    }
-    double h = 0.0;
-    if (hi == rgb.r) {
-        h = std::fmod((rgb.g - rgb.b) / d, 6.0);
-    } else if (hi == rgb.g) {
-        h = (rgb.b - rgb.r) / d + 2.0;
-    } else {
-        h = (rgb.r - rgb.g) / d + 4.0;
-    }
-    hue = h / 6.0;
-    if (hue < 0.0) {
-        hue += 1.0;
-    }
-}
-
-std::vector<Frei0rParam> buildLayout(const EffectDescription& effect) {
+std::vector<Frei0rParam> buildLayout(const std::vector<ffglhost::ParamInfo>& params) {
     std::vector<Frei0rParam> layout;
-    const auto& params = effect.params;
     for (size_t at = 0; at < params.size(); ++at) {
-        const EffectParam& p = params[at];
+        const ffglhost::ParamInfo& p = params[at];
         switch (p.type) {
             case FF_TYPE_STANDARD:
             case FF_TYPE_INTEGER:
@@ -150,7 +103,7 @@ std::vector<Frei0rParam> buildLayout(const EffectDescription& effect) {
                 break;
             case FF_TYPE_HUE:
             case FF_TYPE_RED:
-                if (typeAt(effect, at + 1, p.type + 1) && typeAt(effect, at + 2, p.type + 2)) {
+                if (typeAt(params, at + 1, p.type + 1) && typeAt(params, at + 2, p.type + 2)) {
                     const bool hsb = p.type == FF_TYPE_HUE;
                     Frei0rParam colour =
                         single(p, Frei0rType::Color, hsb ? ParamKind::HsbColor : ParamKind::RgbColor, "");
@@ -158,7 +111,7 @@ std::vector<Frei0rParam> buildLayout(const EffectDescription& effect) {
                     const double a = p.defaultValue;
                     const double b = params[at + 1].defaultValue;
                     const double c = params[at + 2].defaultValue;
-                    colour.initial.color = hsb ? hsbToRgb(a, b, c) : Rgb{a, b, c};
+                    colour.initial.color = hsb ? ffglhost::hsbToRgb({a, b, c}) : Rgb{a, b, c};
                     layout.push_back(std::move(colour));
                     at += 2;
                     break;
@@ -199,13 +152,11 @@ void ffglValues(const Frei0rParam& param, const ParamValue& value, std::vector<F
             break;
         }
         case ParamKind::HsbColor: {
-            double h = 0.0;
-            double s = 0.0;
-            double v = 0.0;
-            rgbToHsb({clamp01(value.color.r), clamp01(value.color.g), clamp01(value.color.b)}, h, s, v);
-            out.push_back({param.ffgl[0], float(h)});
-            out.push_back({param.ffgl[1], float(s)});
-            out.push_back({param.ffgl[2], float(v)});
+            const ffglhost::Hsb hsb =
+                ffglhost::rgbToHsb({clamp01(value.color.r), clamp01(value.color.g), clamp01(value.color.b)});
+            out.push_back({param.ffgl[0], float(hsb.hue)});
+            out.push_back({param.ffgl[1], float(hsb.saturation)});
+            out.push_back({param.ffgl[2], float(hsb.brightness)});
             break;
         }
         case ParamKind::RgbColor:

@@ -7,14 +7,15 @@
 //    a DOUBLE of its own;
 //  - text and file: STRING;
 //  - buffers (the audio spectrum) are not exposed: frei0r carries no sound.
-// Pure data and arithmetic, no plugin calls: the layout is built from an EffectDescription.
+// Pure data and arithmetic, no plugin calls: the layout is built from the parameters the session read.
 #pragma once
+
+#include <HsbColour.h>
+#include <ParamInfo.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "EffectSession.h"
 
 namespace frei0r {
 
@@ -23,11 +24,7 @@ enum class Frei0rType : int { Bool = 0, Double = 1, Color = 2, Position = 3, Str
 
 enum class ParamKind { Number, Toggle, Event, Option, HsbColor, RgbColor, Text };
 
-struct Rgb {
-    double r = 0.0;
-    double g = 0.0;
-    double b = 0.0;
-};
+using Rgb = ffglhost::Rgb;
 
 // One frei0r parameter's value as the host last set it.
 struct ParamValue {
@@ -55,7 +52,7 @@ struct FfglSet {
     float value = 0.0f;
 };
 
-std::vector<Frei0rParam> buildLayout(const EffectDescription& effect);
+std::vector<Frei0rParam> buildLayout(const std::vector<ffglhost::ParamInfo>& params);
 
 // The FFGL set calls that carry value (Number, Toggle, Event, Option, colours; not Text), appended to
 // out (reserved by the caller, so that a frame allocates nothing). Values outside 0..1 are clamped.
@@ -63,8 +60,5 @@ void ffglValues(const Frei0rParam& param, const ParamValue& value, std::vector<F
 
 // The option element a frei0r value chooses.
 size_t optionIndex(double value, size_t count);
-
-Rgb hsbToRgb(double hue, double saturation, double brightness);
-void rgbToHsb(const Rgb& rgb, double& hue, double& saturation, double& brightness);
 
 }  // namespace frei0r

@@ -63,7 +63,7 @@ void EmberplateTest::TearDown() {
     if (instance.id() != nullptr) {
         EXPECT_EQ(instance.destroy(), FF_SUCCESS);
     }
-    EXPECT_EQ(instance.stateProblem(), "");
+    EXPECT_EQ(stateProblem(), "");
     ffglhost::releaseInputTexture(input);
     ffglhost::releaseHostFramebuffer(output);
     PluginTest::TearDown();

@@ -98,7 +98,7 @@ public:
     FFUInt32 hostIndex(Row row) const;
 
 protected:
-    ffglhost::HostInstance instance{library};
+    ffglhost::HostInstance instance{library, &glState};
     ffglhost::HostFramebuffer output;
     ffglhost::InputTexture input;
 };

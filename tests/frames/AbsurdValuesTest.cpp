@@ -23,7 +23,7 @@ protected:
         requestReset(*instance);
         const ffglhost::HostFramebuffer& target = framebuffer(96, 96, {0, 255, 0, 255});
         EXPECT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
-        EXPECT_EQ(instance->stateProblem(), "");
+        EXPECT_EQ(stateProblem(), "");
         return pixels(target);
     }
 

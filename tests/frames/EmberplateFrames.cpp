@@ -166,7 +166,7 @@ std::vector<std::vector<uint8_t>> RealPluginFrames::framesAfter(const HostRun& r
         }
         frames.push_back(pixels(target));
     }
-    EXPECT_EQ(instance->stateProblem(), "");
+    EXPECT_EQ(stateProblem(), "");
     if (run.multisampled) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &hostFbo);

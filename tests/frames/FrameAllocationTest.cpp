@@ -62,7 +62,7 @@ protected:
         FFGLTextureStruct* textures[1] = {&texture};
         ProcessOpenGLStruct record{1, textures, target.framebuffer};
         const long counted = allocationsOverFrames(library, instance.id(), record);
-        EXPECT_EQ(instance.stateProblem(), "");
+        EXPECT_EQ(stateProblem(), "");
         return counted;
     }
 };

@@ -87,7 +87,7 @@ TEST_F(ProbeFrames, RefusedRecordsTouchNeitherClockNorState) {
     ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
     EXPECT_EQ(counter(*instance, FrameIndex), 1);
     EXPECT_EQ(counter(*instance, Renders), 2);
-    EXPECT_EQ(instance->stateProblem(), "");
+    EXPECT_EQ(stateProblem(), "");
 }
 
 TEST_F(ProbeFrames, EmptyViewportFailsButTheStateIsStillReset) {
@@ -114,7 +114,7 @@ TEST_F(ProbeFrames, EmptyViewportFailsButTheStateIsStillReset) {
         odd.apply();
         EXPECT_EQ(instance->processRecord(&record), FF_FAIL);
         // The check compares framebuffer and viewport with what the host had: (3, 4, w, h).
-        EXPECT_EQ(instance->stateProblem(), "");
+        EXPECT_EQ(stateProblem(), "");
     }
     odd.release();
     EXPECT_EQ(pixels(target), drawn);
@@ -151,7 +151,7 @@ TEST_F(ProbeFrames, HostGetsThePromisedStateBackWhateverItLeftBefore) {
         EXPECT_EQ(instance->processRecord(&record), FF_SUCCESS);
     }
     odd.release();
-    EXPECT_EQ(instance->stateProblem(), "");
+    EXPECT_EQ(stateProblem(), "");
     EXPECT_EQ(counter(*instance, Renders), 3);
 
     // Only the host's viewport was drawn: the border keeps the host's green.
@@ -191,7 +191,7 @@ TEST_F(ProbeFrames, OnlyTheUsedPartOfAnOversizedInputIsSampled) {
     ASSERT_EQ(drawing->processRecord(&record), FF_SUCCESS);
     EXPECT_EQ(drawing->getFloat(MaxU), 1.0f);
     EXPECT_EQ(drawing->getFloat(MaxV), 1.0f);
-    EXPECT_EQ(drawing->stateProblem(), "");
+    EXPECT_EQ(stateProblem(), "");
 }
 
 TEST_F(ProbeFrames, FailedBuildShowsTheInputAndReleasesOnce) {
@@ -213,7 +213,7 @@ TEST_F(ProbeFrames, FailedBuildShowsTheInputAndReleasesOnce) {
         EXPECT_EQ(counter(*instance, Builds), 1);
         EXPECT_EQ(counter(*instance, Releases), 1);
         EXPECT_EQ(counter(*instance, Renders), 0);
-        EXPECT_EQ(instance->stateProblem(), "");
+        EXPECT_EQ(stateProblem(), "");
     }
 }
 
@@ -235,7 +235,7 @@ TEST_F(ProbeFrames, ThrowingRenderCostsOnlyThatFrame) {
     EXPECT_EQ(counter(*instance, Renders), 4);
     EXPECT_EQ(counter(*instance, Builds), 1);
     EXPECT_EQ(counter(*instance, Releases), 0);
-    EXPECT_EQ(instance->stateProblem(), "");
+    EXPECT_EQ(stateProblem(), "");
 }
 
 TEST_F(ProbeFrames, ThrowingReleaseStillEndsTheInstanceCleanly) {
@@ -246,7 +246,7 @@ TEST_F(ProbeFrames, ThrowingReleaseStillEndsTheInstanceCleanly) {
     ASSERT_NE(instance, nullptr);
     ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
     EXPECT_EQ(instance->destroy(), FF_SUCCESS);
-    EXPECT_EQ(instance->stateProblem(), "");
+    EXPECT_EQ(stateProblem(), "");
 
     ffglhost::HostInstance* next = probe();
     ASSERT_NE(next, nullptr);
@@ -282,7 +282,7 @@ TEST_F(ProbeFrames, FirstFrameRestartsAndHostDetailsLeaveFramesAlone) {
     EXPECT_EQ(instance->getFloat(Restart), 0.0f);
     EXPECT_EQ(instance->getFloat(Step), 0.0f);
     EXPECT_EQ(counter(*instance, Renders), 2);
-    EXPECT_EQ(instance->stateProblem(), "");
+    EXPECT_EQ(stateProblem(), "");
 }
 
 TEST_F(ProbeFrames, StepFollowsTheHostsClockWithinItsBounds) {
@@ -349,7 +349,7 @@ TEST_F(GeneratorFrames, RendersWithoutInputAndPassesThroughTransparentBlack) {
         const ffglhost::HostFramebuffer& target = framebuffer(16, 16, green);
         ASSERT_EQ(instance->processFrame(nullptr, target), FF_SUCCESS);
         EXPECT_TRUE(allPixelsAre(pixels(target), c.shown));
-        EXPECT_EQ(instance->stateProblem(), "");
+        EXPECT_EQ(stateProblem(), "");
     }
 }
 

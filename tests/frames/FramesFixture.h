@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GlObjectCounts.h"
 #include "HostGl.h"
 #include "PluginTest.h"
 

@@ -51,7 +51,7 @@ TEST_F(FramesTest, RefusedGlslShowsTransparentBlack) {
         EXPECT_TRUE(allPixelsAre(pixels(target), transparent)) << "frame " << frame;
     }
     EXPECT_EQ(instance->destroy(), FF_SUCCESS);
-    EXPECT_EQ(instance->stateProblem(), "");
+    EXPECT_EQ(stateProblem(), "");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_F(Instances, NeverDrawnInstanceEndsWithoutTouchingGlObjects) {
     EXPECT_TRUE(ffglhost::countGlObjects() == before);
     EXPECT_EQ(instance->destroy(), FF_SUCCESS);
     EXPECT_TRUE(ffglhost::countGlObjects() == before);
-    EXPECT_EQ(instance->stateProblem(), "");
+    EXPECT_EQ(stateProblem(), "");
 }
 
 TEST_F(Instances, ManyInstancesComeAndGoWithoutErrorsOrGrowth) {
@@ -33,14 +33,14 @@ TEST_F(Instances, ManyInstancesComeAndGoWithoutErrorsOrGrowth) {
     const ffglhost::HostFramebuffer& target = framebuffer(24, 16, {0, 0, 0, 0});
     const ffglhost::GlObjectCounts before = ffglhost::countGlObjects();
     for (int round = 0; round < 12; ++round) {
-        ffglhost::HostInstance instance(library);
+        ffglhost::HostInstance instance(library, &glState);
         ASSERT_TRUE(instance.create(24, 16)) << "round " << round;
         // Alternate between an instance that draws and one that is gone before its first frame.
         for (int frame = 0; frame < round % 3; ++frame) {
             ASSERT_EQ(instance.processFrame(&input, target), FF_SUCCESS) << "round " << round;
         }
         ASSERT_EQ(instance.destroy(), FF_SUCCESS);
-        ASSERT_EQ(instance.stateProblem(), "") << "round " << round;
+        ASSERT_EQ(stateProblem(), "") << "round " << round;
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "round " << round;
     }
     const ffglhost::GlObjectCounts after = ffglhost::countGlObjects();

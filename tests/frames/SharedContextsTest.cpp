@@ -126,7 +126,7 @@ TEST_F(SharedContexts, EveryFrameInEveryContextIsTheEffectsPicture) {
                 requestReset(*instance);
                 ASSERT_EQ(instance->processFrame(&input, target), FF_SUCCESS);
                 EXPECT_TRUE(pixelsMatchScaled(pixels(target), expected, 1.0f, 0));
-                EXPECT_EQ(instance->stateProblem(), "");
+                EXPECT_EQ(stateProblem(), "");
             }
         }
 
@@ -136,7 +136,7 @@ TEST_F(SharedContexts, EveryFrameInEveryContextIsTheEffectsPicture) {
         }
         ASSERT_TRUE(first.makeCurrent());
         EXPECT_EQ(instance->destroy(), FF_SUCCESS);
-        EXPECT_EQ(instance->stateProblem(), "");
+        EXPECT_EQ(stateProblem(), "");
         others.clear();
         if (c.leavesNothing) {
             const ffglhost::GlObjectCounts after = ffglhost::countGlObjects();

@@ -104,8 +104,7 @@ TEST_F(SubRectangleFrames, ScissoredLayerFollowsAChangingInput) {
     }
     // The comparison above means something only if the picture really moves with the bar.
     EXPECT_EQ(changed, Frames - 1);
-    EXPECT_EQ(placed->stateProblem(), "");
-    EXPECT_EQ(alone->stateProblem(), "");
+    EXPECT_EQ(stateProblem(), "");
 }
 
 }  // namespace

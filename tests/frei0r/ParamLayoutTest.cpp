@@ -13,9 +13,9 @@ using frei0r::Frei0rType;
 using frei0r::ParamKind;
 using frei0r::ParamValue;
 
-frei0r::EffectParam param(uint32_t index, uint32_t type, const char* name, float value = 0.0f,
+ffglhost::ParamInfo param(uint32_t index, uint32_t type, const char* name, float value = 0.0f,
                           float min = 0.0f, float max = 1.0f) {
-    frei0r::EffectParam p;
+    ffglhost::ParamInfo p;
     p.index = index;
     p.type = type;
     p.name = name;
@@ -26,17 +26,16 @@ frei0r::EffectParam param(uint32_t index, uint32_t type, const char* name, float
 }
 
 // Every kind of FFGL parameter an effect can declare, in an order that puts colours between others.
-frei0r::EffectDescription everyKind() {
-    frei0r::EffectDescription effect;
-    auto& p = effect.params;
+std::vector<ffglhost::ParamInfo> everyKind() {
+    std::vector<ffglhost::ParamInfo> p;
     p.push_back(param(0, FF_TYPE_STANDARD, "Cell Size", 14.0f, 3.0f, 96.0f));
     p.back().group = "Cells";
     p.push_back(param(1, FF_TYPE_INTEGER, "Count", 3.0f, -10.0f, 10.0f));
     p.push_back(param(2, FF_TYPE_BOOLEAN, "Transparent Cold", 1.0f));
     p.push_back(param(3, FF_TYPE_EVENT, "Reset"));
     p.push_back(param(4, FF_TYPE_OPTION, "Palette", 20.0f));
-    p.back().optionLabels = {"Thermal", "Iron", "Rainbow"};
-    p.back().optionValues = {0.0f, 10.0f, 20.0f};  // element values need not be indices
+    p.back().elements = {
+        {"Thermal", 0.0f}, {"Iron", 10.0f}, {"Rainbow", 20.0f}};  // values need not be indices
     p.push_back(param(5, FF_TYPE_HUE, "Color A", 0.0f));
     p.push_back(param(6, FF_TYPE_SATURATION, "Color A_saturation", 1.0f));
     p.push_back(param(7, FF_TYPE_BRIGHTNESS, "Color A_brightness", 1.0f));
@@ -49,7 +48,7 @@ frei0r::EffectDescription everyKind() {
     p.push_back(param(13, FF_TYPE_BLUE, "Tint_b", 1.0f));
     p.push_back(param(14, FF_TYPE_SATURATION, "Lonely Saturation", 0.25f));
     p.push_back(param(15, FF_TYPE_FILE, "Clip"));
-    return effect;
+    return p;
 }
 
 TEST(ParamLayout, EveryFfglKindHasItsFrei0rShape) {
@@ -152,29 +151,13 @@ TEST(ParamLayout, Frei0rValuesBecomeFfglValues) {
     }
 }
 
-TEST(ParamLayout, ColourConversionsRoundTrip) {
-    for (double h = 0.0; h < 1.0; h += 1.0 / 24.0) {
-        for (double s : {0.25, 1.0}) {
-            const frei0r::Rgb rgb = frei0r::hsbToRgb(h, s, 0.75);
-            double hue = 0.0;
-            double saturation = 0.0;
-            double brightness = 0.0;
-            frei0r::rgbToHsb(rgb, hue, saturation, brightness);
-            EXPECT_NEAR(hue, h, 1e-9);
-            EXPECT_NEAR(saturation, s, 1e-9);
-            EXPECT_NEAR(brightness, 0.75, 1e-9);
-        }
-    }
-}
-
 // Every drop-down entry of the MLT metadata reads back, through its leading number, as its own
 // element.
 TEST(MltMetadata, OptionEntriesChooseTheirElement) {
     for (size_t count : {1u, 2u, 3u, 6u, 8u, 99u}) {
-        frei0r::EffectParam option = param(0, FF_TYPE_OPTION, "Choice");
+        ffglhost::ParamInfo option = param(0, FF_TYPE_OPTION, "Choice");
         for (size_t k = 0; k < count; ++k) {
-            option.optionLabels.push_back("Label " + std::to_string(k));
-            option.optionValues.push_back(float(k));
+            option.elements.push_back({"Label " + std::to_string(k), float(k)});
         }
         const std::vector<std::string> entries = frei0r::mltOptionEntries(option);
         ASSERT_EQ(entries.size(), count);

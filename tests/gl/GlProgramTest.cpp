@@ -1,6 +1,7 @@
 // Programs on a real context: build failures leave nothing behind, the uniform cache asks GL once per
 // name, and the full-screen triangle covers the viewport with vUV running from its lower-left corner.
 #include <GlCallCounter.h>
+#include <GlObjectCounts.h>
 #include <GlProgram.h>
 #include <GlTest.h>
 #include <GlTexture.h>

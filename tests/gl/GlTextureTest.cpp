@@ -2,6 +2,7 @@
 // storage format adjustment, and failures that leave the object empty and nothing alive.
 #include <ContextLocal.h>
 #include <GlCallCounter.h>
+#include <GlObjectCounts.h>
 #include <GlTest.h>
 #include <GlTexture.h>
 #include <HostGl.h>

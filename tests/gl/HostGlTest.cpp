@@ -1,5 +1,6 @@
 // The host's GL side: input textures with a hardware size, the host framebuffer, the object count that
 // leak checks rely on, and the state checker with its odd-state helper.
+#include <GlObjectCounts.h>
 #include <GlStateCheck.h>
 #include <GlTest.h>
 #include <HostGl.h>

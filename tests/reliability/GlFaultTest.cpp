@@ -73,7 +73,7 @@ TEST_F(GlFaults, RefusedResourcesFallBackAndLeakNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         glfault::arm(c.fault, c.nth);
-        ffglhost::HostInstance instance(library);
+        ffglhost::HostInstance instance(library, &glState);
         ASSERT_TRUE(instance.create(Size, Size));
         for (int frame = 0; frame < 3; ++frame) {
             ASSERT_EQ(instance.processFrame(&input, target), FF_SUCCESS) << "frame " << frame;
@@ -94,7 +94,7 @@ TEST_F(GlFaults, RefusedResourcesFallBackAndLeakNothing) {
             EXPECT_EQ(differingPixels(out, c.shows == Shows::Input ? picture : transparent, 1), 0);
         }
         EXPECT_EQ(instance.destroy(), FF_SUCCESS);
-        EXPECT_EQ(instance.stateProblem(), "");
+        EXPECT_EQ(stateProblem(), "");
         const ffglhost::GlObjectCounts after = ffglhost::countGlObjects();
         EXPECT_TRUE(after == before) << describe(before) << " -> " << describe(after);
     }

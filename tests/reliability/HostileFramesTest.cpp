@@ -36,11 +36,11 @@ protected:
 
     // What every hostile frame must still give: an answer, no GL error for the host, the promised
     // state, and finite colours in the whole target.
-    void expectSoundFrame(ffglhost::HostInstance& instance, FFResult answer, FFResult expected,
-                          const ffglhost::HostFramebuffer& target, const char* what) {
+    void expectSoundFrame(FFResult answer, FFResult expected, const ffglhost::HostFramebuffer& target,
+                          const char* what) {
         EXPECT_EQ(answer, expected) << what;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << what;
-        EXPECT_EQ(instance.stateProblem(), "") << what;
+        EXPECT_EQ(stateProblem(), "") << what;
         EXPECT_TRUE(
             allFinite(ffglhost::readPixelsFloat(target.framebuffer, 0, 0, target.width, target.height)))
             << what;
@@ -69,10 +69,10 @@ TEST_F(HostileFrames, TextureRecordsThatLieOrNameNothing) {
         ASSERT_NE(instance, nullptr) << c.name;
         const ffglhost::HostFramebuffer& target = floatTarget(c.viewWidth, c.viewHeight);
         for (int i = 0; i < 3; ++i) {
-            expectSoundFrame(*instance, frame(*instance, &c.texture, target), FF_SUCCESS, target, c.name);
+            expectSoundFrame(frame(*instance, &c.texture, target), FF_SUCCESS, target, c.name);
         }
         EXPECT_EQ(instance->destroy(), FF_SUCCESS) << c.name;
-        EXPECT_EQ(instance->stateProblem(), "") << c.name;
+        EXPECT_EQ(stateProblem(), "") << c.name;
     }
 }
 
@@ -89,8 +89,7 @@ TEST_F(HostileFrames, SizesThatChangeEveryFrame) {
     ffglhost::GlObjectCounts settled;
     for (int i = 0; i < 12; ++i) {
         const ffglhost::HostFramebuffer& target = i % 2 == 0 ? output : preview;
-        expectSoundFrame(*instance, instance->processFrame(&input, target), FF_SUCCESS, target,
-                         "alternating");
+        expectSoundFrame(instance->processFrame(&input, target), FF_SUCCESS, target, "alternating");
         if (i == 1) settled = ffglhost::countGlObjects();
     }
     const ffglhost::GlObjectCounts running = ffglhost::countGlObjects();
@@ -111,20 +110,19 @@ TEST_F(HostileFrames, NonFiniteTempoBarPhaseAndTime) {
     } beats[] = {{nan, nan}, {inf, -inf}, {-inf, inf}, {0.0f, 1e30f}, {-120.0f, -7.5f}, {1e38f, 0.999999f}};
     for (const auto& b : beats) {
         EXPECT_EQ(instance->setBeat(b.bpm, b.barPhase), FF_SUCCESS);
-        expectSoundFrame(*instance, instance->processFrame(&input, target), FF_SUCCESS, target, "beat");
+        expectSoundFrame(instance->processFrame(&input, target), FF_SUCCESS, target, "beat");
     }
 
     const double times[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, -1e308, 1e308, 5e-324};
     for (const double t : times) {
         EXPECT_EQ(instance->setTime(t), FF_SUCCESS) << t;
-        expectSoundFrame(*instance, instance->processFrame(&input, target), FF_SUCCESS, target, "time");
+        expectSoundFrame(instance->processFrame(&input, target), FF_SUCCESS, target, "time");
     }
     // The time record itself missing is refused, and the next frame does not care.
     EXPECT_EQ(library.setTime(instance->id(), nullptr), FF_FAIL);
     EXPECT_EQ(library.call(FF_SET_TIME, static_cast<const void*>(nullptr), instance->id()).UIntValue,
               FF_FAIL);
-    expectSoundFrame(*instance, instance->processFrame(&input, target), FF_SUCCESS, target,
-                     "after null time");
+    expectSoundFrame(instance->processFrame(&input, target), FF_SUCCESS, target, "after null time");
 }
 
 TEST_F(HostileFrames, SpectraOfNaNInfinitiesAndNegatives) {
@@ -151,7 +149,7 @@ TEST_F(HostileFrames, SpectraOfNaNInfinitiesAndNegatives) {
         EXPECT_EQ(instance->setElements(emberplate::AudioFft, bins.data(), bins.size()), FF_SUCCESS)
             << s.name;
         for (int i = 0; i < 2; ++i) {
-            expectSoundFrame(*instance, instance->processFrame(&input, target), FF_SUCCESS, target, s.name);
+            expectSoundFrame(instance->processFrame(&input, target), FF_SUCCESS, target, s.name);
         }
     }
     // One element past the buffer is refused and stores nothing.
@@ -166,8 +164,8 @@ TEST_F(HostileFrames, RefusedFramesLeaveNothingBehind) {
     ffglhost::HostInstance* instance = instantiate(8, 8);
     ASSERT_NE(instance, nullptr);
     const FFGLTextureStruct noHandle{8, 8, 8, 8, 0};
-    expectSoundFrame(*instance, frame(*instance, nullptr, target), FF_FAIL, target, "no input");
-    expectSoundFrame(*instance, frame(*instance, &noHandle, target), FF_FAIL, target, "handle 0");
+    expectSoundFrame(frame(*instance, nullptr, target), FF_FAIL, target, "no input");
+    expectSoundFrame(frame(*instance, &noHandle, target), FF_FAIL, target, "handle 0");
 
     // A viewport of no width: refused after the state reset.
     const FFGLTextureStruct texture{8, 8, 8, 8, input.texture};
@@ -177,9 +175,9 @@ TEST_F(HostileFrames, RefusedFramesLeaveNothingBehind) {
     glViewport(0, 0, 0, 8);
     EXPECT_EQ(instance->processRecord(&record), FF_FAIL);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    EXPECT_EQ(instance->stateProblem(), "");
+    EXPECT_EQ(stateProblem(), "");
     // The instance is unharmed.
-    expectSoundFrame(*instance, frame(*instance, &texture, target), FF_SUCCESS, target, "after refusals");
+    expectSoundFrame(frame(*instance, &texture, target), FF_SUCCESS, target, "after refusals");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EmberplateHostIndex.h"
+#include "GlObjectCounts.h"
 #include "HostGl.h"
 #include "PluginTest.h"
 

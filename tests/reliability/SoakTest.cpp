@@ -54,7 +54,7 @@ TEST_F(Soak, InstancesComeAndGoWithoutGrowth) {
         int sizeOf[3] = {};
         for (int i = 0; i < alive; ++i) {
             sizeOf[i] = (cycle + 2 * i) % SizeCount;
-            instances[i] = std::make_unique<ffglhost::HostInstance>(library);
+            instances[i] = std::make_unique<ffglhost::HostInstance>(library, &glState);
             ASSERT_TRUE(
                 instances[i]->create(uint32_t(sizes[sizeOf[i]].width), uint32_t(sizes[sizeOf[i]].height)))
                 << "cycle " << cycle;
@@ -74,7 +74,7 @@ TEST_F(Soak, InstancesComeAndGoWithoutGrowth) {
         for (int k = 0; k < alive; ++k) {
             const int i = cycle % 2 == 0 ? k : alive - 1 - k;
             ASSERT_EQ(instances[i]->destroy(), FF_SUCCESS);
-            ASSERT_EQ(instances[i]->stateProblem(), "") << "cycle " << cycle << ", instance " << i;
+            ASSERT_EQ(stateProblem(), "") << "cycle " << cycle << ", instance " << i;
         }
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "cycle " << cycle;
 

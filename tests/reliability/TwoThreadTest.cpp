@@ -120,7 +120,7 @@ TEST_F(TwoThreads, EventTriggersAreNeitherLostNorDoubled) {
     EXPECT_GE(settledConsumed, 1);
     EXPECT_EQ(observe(probe::Sane), 1) << "a value was read outside the range the model keeps";
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    EXPECT_EQ(instance->stateProblem(), "");
+    EXPECT_EQ(stateProblem(), "");
     std::printf("two threads: %d frames, %d setter rounds, %d edges sent, %d frames consumed a trigger\n",
                 frames + 2, rounds.load(), sentEdges.load(), settledConsumed);
 }
@@ -162,7 +162,7 @@ TEST_F(TwoThreads, EmberplateRendersWhileEveryParameterChanges) {
     setter.join();
 
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    EXPECT_EQ(instance->stateProblem(), "");
+    EXPECT_EQ(stateProblem(), "");
     EXPECT_TRUE(allFinite(ffglhost::readPixelsFloat(target.framebuffer, 0, 0, target.width, target.height)));
     std::printf("two threads with Emberplate: %d frames, %d setter rounds\n", frames, rounds.load());
 }

@@ -24,6 +24,7 @@ void PluginTest::load(const char* path, ffglhost::Units units, ffglhost::PluginT
     ffglhost::SessionOptions options;
     options.units = units;
     options.time = time;
+    options.observer = &glState;
     ASSERT_TRUE(session.open(path, options)) << session.error();
     if (time == ffglhost::PluginTime::Driven) {
         ASSERT_TRUE(session.clockDriven()) << session.clockNotice();

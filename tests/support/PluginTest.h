@@ -1,8 +1,10 @@
 // GoogleTest fixture for tests that drive a built plugin library through plugMain: the process's test
-// context current, the library under test opened in a host session the way a host opens it, and the
-// instances, input textures and host framebuffers a test makes released at its end.
+// context current, the library under test opened in a host session the way a host opens it, the GL
+// state checked after every GL call of its instances, and the instances, input textures and host
+// framebuffers a test makes released at its end.
 #pragma once
 
+#include <GlStateWatch.h>
 #include <HostGl.h>
 #include <HostInstance.h>
 #include <HostSession.h>
@@ -11,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 namespace vexlo::test {
 
@@ -34,10 +37,16 @@ protected:
     // The host index of the named parameter; fails the test when the plugin has none.
     FFUInt32 parameter(const char* name) const;
 
+    // The first GL state problem after a GL call of any instance of the session, or of one made with
+    // glState as its observer; empty while there was none.
+    const std::string& stateProblem() const { return glState.problem(); }
+
     // Takes over an input texture or a host framebuffer, to be released at the end of the test.
     const ffglhost::InputTexture& keep(const ffglhost::InputTexture& input);
     const ffglhost::HostFramebuffer& keep(const ffglhost::HostFramebuffer& target);
 
+    // Before the session, which de-instantiates under its watch.
+    ffglhost::GlStateWatch glState;
     ffglhost::HostSession session;
     const ffglhost::PluginLibrary& library = session.library();
 

@@ -1,6 +1,6 @@
 #include "TestGlContext.h"
 
-#include <HostGl.h>
+#include <GlErrorDrain.h>
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,6 +1,7 @@
 #include "FrameCheck.h"
 
 #include <GlContext.h>
+#include <GlStateWatch.h>
 #include <HostGl.h>
 #include <HostInstance.h>
 #include <HostSession.h>
@@ -102,6 +103,7 @@ std::string framePath(const std::string& folder, uint32_t frame) {
 
 // The frames themselves; the session de-instantiates whatever is left when it ends.
 int renderFrames(const RenderOptions& options, ffglhost::HostSession& plugin,
+                 const ffglhost::GlStateWatch& glState,
                  const std::vector<std::pair<FFUInt32, float>>& settings, std::ostream& out,
                  std::ostream& err) {
     ffglhost::HostInstance* instance = plugin.instantiate(options.width, options.height);
@@ -185,7 +187,7 @@ int renderFrames(const RenderOptions& options, ffglhost::HostSession& plugin,
         out << "wrote: " << framePath(options.outputFolder, 0) << " to "
             << framePath(options.outputFolder, options.frames - 1) << "\n";
     }
-    const std::string& stateProblem = instance->stateProblem();
+    const std::string& stateProblem = glState.problem();
     out << "state: " << (stateProblem.empty() ? "as hosts expect after every call" : stateProblem) << "\n";
 
     if (!options.output.empty()) {
@@ -222,8 +224,12 @@ int runRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         err << "ffgl-hostcheck: no OpenGL context: " << error << "\n";
         return ExitError;
     }
+    // Checks the GL state after every GL call of the plugin's instances; made before the session,
+    // whose end de-instantiates under its watch.
+    ffglhost::GlStateWatch glState;
     ffglhost::SessionOptions sessionOptions;
     sessionOptions.log = printPluginLog;
+    sessionOptions.observer = &glState;
     sessionOptions.time = options.fps > 0.0 ? ffglhost::PluginTime::Driven : ffglhost::PluginTime::Wall;
     ffglhost::HostSession plugin;
     if (!plugin.open(options.plugin, sessionOptions)) {
@@ -253,7 +259,7 @@ int runRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     out << "renderer: " << (renderer != nullptr ? renderer : "unknown") << ", OpenGL "
         << (version != nullptr ? version : "unknown") << "\n";
-    return renderFrames(options, plugin, settings, out, err);
+    return renderFrames(options, plugin, glState, settings, out, err);
 }
 
 }  // namespace hostcheck

@@ -1,6 +1,7 @@
 #include "PamImage.h"
 
-#include <cstring>
+#include <FlippedRows.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -9,8 +10,8 @@ namespace hostcheck {
 RgbaImage fromGlRows(uint32_t width, uint32_t height, const std::vector<uint8_t>& glRows) {
     RgbaImage image{width, height, std::vector<uint8_t>(size_t{width} * height * 4)};
     const size_t rowBytes = size_t{width} * 4;
-    for (uint32_t row = 0; row < height && glRows.size() >= rowBytes * height; ++row) {
-        std::memcpy(&image.pixels[row * rowBytes], &glRows[(height - 1 - row) * rowBytes], rowBytes);
+    if (glRows.size() >= rowBytes * height) {
+        ffglhost::copyRowsFlipped(glRows.data(), image.pixels.data(), rowBytes, height);
     }
     return image;
 }

@@ -1,6 +1,7 @@
 #include "ParamBinding.h"
 
 #include <FFGL.h>
+#include <HsbColour.h>
 
 #include <algorithm>
 #include <cctype>
@@ -84,29 +85,6 @@ std::string optionLabelFor(const ParamInfo& param, float value) {
         }
     }
     return formatNumber(value);
-}
-
-void rgbToHsv(float r, float g, float b, float hsv[3]) {
-    float hi = std::max({r, g, b});
-    float lo = std::min({r, g, b});
-    float d = hi - lo;
-    hsv[2] = hi;
-    hsv[1] = hi > 1e-6f ? d / hi : 0.0f;
-    float h = 0.0f;
-    if (d > 1e-6f) {
-        if (hi == r) {
-            h = std::fmod((g - b) / d, 6.0f);
-        } else if (hi == g) {
-            h = (b - r) / d + 2.0f;
-        } else {
-            h = (r - g) / d + 4.0f;
-        }
-        h /= 6.0f;
-        if (h < 0.0f) {
-            h += 1.0f;
-        }
-    }
-    hsv[0] = h;
 }
 
 // "#RRGGBB" or "#RRGGBBAA" into 0..1 components; false when it is not one.
@@ -280,7 +258,10 @@ std::vector<ParamSet> resolveValue(const std::vector<ParamInfo>& params, const P
             }
             float channels[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
             if (p.type == FF_TYPE_HUE) {
-                rgbToHsv(rgba[0], rgba[1], rgba[2], channels);
+                const ffglhost::Hsb hsb = ffglhost::rgbToHsb({rgba[0], rgba[1], rgba[2]});
+                channels[0] = static_cast<float>(hsb.hue);
+                channels[1] = static_cast<float>(hsb.saturation);
+                channels[2] = static_cast<float>(hsb.brightness);
             }
             std::vector<ParamSet> sets;
             for (size_t i = 0; i < parts.size() && i < (hasAlpha ? 4u : 3u); ++i) {

@@ -1,10 +1,10 @@
 #include "Renderer.h"
 
+#include <FlippedRows.h>
 #include <glad/gl.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 namespace render {
@@ -17,13 +17,6 @@ uint32_t nextPowerOfTwo(uint32_t v) {
         p <<= 1;
     }
     return p;
-}
-
-void flipRows(const uint8_t* src, uint8_t* dst, int width, int height) {
-    size_t row = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(dst + static_cast<size_t>(height - 1 - y) * row, src + static_cast<size_t>(y) * row, row);
-    }
 }
 
 }  // namespace
@@ -62,7 +55,8 @@ void Renderer::uploadInput(const Image& input) {
     if (input.width != inWidth || input.height != inHeight) {
         throw std::runtime_error("an input frame changed size");
     }
-    flipRows(input.rgba.data(), upload.data(), input.width, input.height);
+    ffglhost::copyRowsFlipped(input.rgba.data(), upload.data(), size_t(input.width) * 4,
+                              size_t(input.height));
     if (inputTexture.texture == 0) {
         // Hosts hand over textures larger than the picture; a power-of-two texture makes the plugin
         // honour the used extent (maxU, maxV) instead of sampling up to the edge.
@@ -100,7 +94,7 @@ void Renderer::send(Tile& tile, const ParamSet& set) {
 }
 
 void Renderer::addTile(const std::vector<ParamSet>& sets, int sampleRate) {
-    auto tile = std::make_unique<Tile>(session.library());
+    auto tile = std::make_unique<Tile>(session.library(), glState);
     if (!ffglhost::createHostFramebuffer(tile->target, outWidth, outHeight)) {
         throw std::runtime_error("cannot create a framebuffer of " + std::to_string(outWidth) + "x" +
                                  std::to_string(outHeight));
@@ -159,17 +153,9 @@ void Renderer::renderFrame(int index, double seconds, float bpm, const Image& in
         if (pixels.size() != t.picture.rgba.size()) {
             throw std::runtime_error("cannot read the rendered frame back");
         }
-        flipRows(pixels.data(), t.picture.rgba.data(), outWidth, outHeight);
+        ffglhost::copyRowsFlipped(pixels.data(), t.picture.rgba.data(), size_t(outWidth) * 4,
+                                  size_t(outHeight));
     }
-}
-
-std::string Renderer::stateProblem() const {
-    for (const auto& t : tiles) {
-        if (!t->instance.stateProblem().empty()) {
-            return t->instance.stateProblem();
-        }
-    }
-    return {};
 }
 
 void Renderer::close() {

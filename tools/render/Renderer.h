@@ -6,6 +6,7 @@
 #pragma once
 
 #include <GlContext.h>
+#include <GlStateWatch.h>
 #include <HostGl.h>
 #include <HostInstance.h>
 #include <HostSession.h>
@@ -39,13 +40,14 @@ public:
     const Image& tile(size_t i) const { return tiles[i]->picture; }
 
     // The first GL state problem a plugin call left behind, or empty.
-    std::string stateProblem() const;
+    const std::string& stateProblem() const { return glState.problem(); }
     // De-instantiates (19) every instance and releases the GL objects; safe to call twice.
     void close();
 
 private:
     struct Tile {
-        explicit Tile(const ffglhost::PluginLibrary& library) : instance(library) {}
+        Tile(const ffglhost::PluginLibrary& library, ffglhost::GlStateWatch& watch)
+            : instance(library, &watch) {}
         ffglhost::HostInstance instance;
         ffglhost::HostFramebuffer target;
         std::vector<ParamSet> release;  // events to put back to 0 after the first frame
@@ -54,6 +56,8 @@ private:
 
     const ffglhost::HostSession& session;
     std::unique_ptr<ffglhost::GlContext> glContext;
+    // Checks every GL call of the tiles' instances; it outlives them.
+    ffglhost::GlStateWatch glState;
     int outWidth;
     int outHeight;
     int inWidth;

@@ -91,8 +91,9 @@ void openEffect(ffglhost::HostSession& plugin, const std::string& path, ffglhost
     if (!plugin.open(path, session)) {
         throw std::runtime_error(plugin.error());
     }
-    if (plugin.info().PluginType != FF_EFFECT) {
-        throw std::runtime_error("'" + path + "' is a " + ffglhost::pluginTypeName(plugin.info().PluginType) +
+    if (plugin.description().pluginType != FF_EFFECT) {
+        throw std::runtime_error("'" + path + "' is a " +
+                                 ffglhost::pluginTypeName(plugin.description().pluginType) +
                                  " plugin; this command runs effects that take one input");
     }
 }

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <tuple>
 
+#include "GlErrorDrain.h"
 #include "HandedOverGlState.h"
-#include "HostGl.h"
 
 namespace ffglhost {
 
