@@ -43,9 +43,10 @@ lines += ["", "namespace {", ""]
 lines += ["%s real_%s = nullptr;" % (pfn, name) for pfn, name in pointers]
 lines += ["", "}  // namespace", "", "extern \"C\" {", ""]
 # A frame reads the viewport, drains errors and finds its vertex array of the current context (a
-# vertex array name is bound and its element buffer read); with the driver stubbed out these still
-# answer.
-always_forwarded = {"glGetIntegerv", "glGetError", "glIsVertexArray", "glBindVertexArray"}
+# vertex array name is bound and the offset of its token attribute read); with the driver stubbed out
+# these still answer.
+always_forwarded = {"glGetIntegerv", "glGetError", "glIsVertexArray", "glBindVertexArray",
+                    "glGetVertexAttribPointerv"}
 for index, (pfn, name) in enumerate(pointers):
     result, params = typedefs[pfn]
     args = ", ".join(argument_names(params))

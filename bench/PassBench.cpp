@@ -55,7 +55,7 @@ struct PassRig {
     emberplate::ThermalPasses passes;
     emberplate::ThermalField field;
     ffglhost::HostFramebuffer output;
-    uint32_t vertexArray = 0;
+    fx::gl::VertexArray vertexArray;
     fx::gl::TextureRef input;
     emberplate::Settings settings{};
     emberplate::PassFrame frame{};
@@ -75,8 +75,7 @@ struct PassRig {
         frame.dt = FrameStep;
         const int32_t gw = frame.grid.width;
         const int32_t gh = frame.grid.height;
-        fx::gl::ensureVertexArray(vertexArray);
-        ready = vertexArray != 0 && passes.build() && field.ensure(gw, gh) &&
+        ready = vertexArray.ensure() && passes.build() && field.ensure(gw, gh) &&
                 ffglhost::createHostFramebuffer(output, MainSize.width, MainSize.height);
         // A field with hot and cold cells, as the display pass meets it in use.
         for (int i = 0; ready && i < 8; ++i) drawHeat();
@@ -101,7 +100,7 @@ struct PassRig {
         passes.release();
         field.release();
         ffglhost::releaseHostFramebuffer(output);
-        fx::gl::releaseVertexArray(vertexArray);
+        vertexArray.release();
         glUseProgram(0);
         ready = false;
     }

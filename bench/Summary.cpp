@@ -197,8 +197,9 @@ bool summarise(const RunPlan& plan, const std::string& jsonPath) {
     }
     std::printf(
         "  (inside GL: the wrappers' clock readings, %.1f ns apiece, taken out; outside: the call with\n"
-        "   every GL call but glGetIntegerv, glGetError, glIsVertexArray and glBindVertexArray stubbed\n"
-        "   out, right after the frame's glFinish (cold) and as the third call in a row (warm))\n",
+        "   every GL call but glGetIntegerv, glGetError, glIsVertexArray, glBindVertexArray and\n"
+        "   glGetVertexAttribPointerv stubbed out, right after the frame's glFinish (cold) and as the\n"
+        "   third call in a row (warm))\n",
         clockReadingSeconds() * 1e9);
     std::printf("  allocation counter sees the plugin: %s (%llu allocations at instantiation)\n",
                 env.instantiateAllocations() > 0 ? "yes" : "NO",

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "GlObjects.h"
+
 namespace fx::gl {
 
 // How many contexts one instance keeps containers for at a time. A further context takes the row of
@@ -14,10 +16,11 @@ namespace fx::gl {
 constexpr int MaxContexts = 4;
 
 // The row of the tables in use, and which context holds it: a row handed to another context gets a
-// new id, so that containers made for the context before are never used in the new one.
+// new id, so that containers made for the context before are never used in the new one. Ids never
+// repeat within the process; 0 is none.
 struct ContextKey {
     int slot;  // -1: no row, nothing of the instance can be drawn
-    uint32_t id;
+    uint64_t id;
 };
 
 // The key in use on this thread: per thread, as GL's own current context is. Code that never sets one
@@ -37,36 +40,38 @@ private:
 };
 
 // An instance's attribute-less vertex arrays, one per context it draws in. Each tells its own context
-// apart: it holds the instance's marker buffer as its element array buffer. Buffers are shared, so no
-// vertex array of another context, the host's included, can hold the marker, even under the same name.
+// apart by a token it carries, the row's id, stored as the offset of an attribute no draw enables.
+// Vertex-array names repeat from context to context, and a context keeps the vertex arrays of rows it
+// has lost, so the name alone proves nothing; an id is never given twice, so no other vertex array
+// carries it, whatever its name.
 class ContextVertexArrays {
 public:
     ContextVertexArrays() = default;
     ContextVertexArrays(const ContextVertexArrays&) = delete;
     ContextVertexArrays& operator=(const ContextVertexArrays&) = delete;
-    ~ContextVertexArrays();
 
     // The key of the current context, with a vertex array made here when this instance has none here
     // yet; slot -1 when GL refused. Leaves a vertex array bound.
     ContextKey enter();
     // The key of the current context, slot -1 when this instance has nothing here; makes nothing.
     ContextKey find();
-    // The vertex array of the row; 0 for slot -1.
-    uint32_t vertexArray(ContextKey key) const;
-    // Deletes the current context's vertex array and the marker. Those of other contexts can only be
-    // deleted there; they go with their contexts.
+    // The vertex array of the row; an empty one for slot -1.
+    const VertexArray& vertexArray(ContextKey key) const;
+    // Deletes the current context's vertex array and the token buffer. Those of other contexts can only
+    // be deleted there; they go with their contexts.
     void release();
 
 private:
-    bool holdsMarker(int slot) const;
+    bool carriesToken(int slot) const;
     ContextKey use(int slot);
 
-    uint32_t marker = 0;
-    uint32_t arrays[MaxContexts] = {};
-    uint32_t ids[MaxContexts] = {};
+    // The buffer the token attributes point into; GL takes an offset only with a buffer. It never gets
+    // storage, and no draw reads it.
+    Buffer tokenBuffer;
+    VertexArray arrays[MaxContexts];
+    uint64_t tokens[MaxContexts] = {};
     uint64_t lastUse[MaxContexts] = {};
     uint64_t uses = 0;
-    uint32_t lastId = 0;
     // Where the search starts: the context of the frame before.
     int last = 0;
 };

@@ -33,14 +33,6 @@ GlProgram::GlProgram(GlProgram&& other) noexcept
     other.uniformCache.clear();
 }
 
-GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
-    assert(program == 0 && "a program still held would leak: release() it first");
-    program = std::exchange(other.program, 0);
-    uniformCache = std::move(other.uniformCache);
-    other.uniformCache.clear();
-    return *this;
-}
-
 GlProgram::~GlProgram() {
     assert(program == 0 && "program not released while its context was current");
 }
@@ -124,22 +116,9 @@ bool buildProgram(GlProgram& program, const char* fragmentBody, const char* vert
     return program.build(vertexSource.c_str(), fragmentSource(fragmentBody).c_str());
 }
 
-void ensureVertexArray(uint32_t& vertexArray) {
-    if (vertexArray == 0) {
-        glGenVertexArrays(1, &vertexArray);
-    }
-}
-
-void releaseVertexArray(uint32_t& vertexArray) {
-    if (vertexArray != 0) {
-        glDeleteVertexArrays(1, &vertexArray);
-    }
-    vertexArray = 0;
-}
-
-void drawFullscreenTriangle(uint32_t vertexArray) {
+void drawFullscreenTriangle(const VertexArray& vertexArray) {
     // Core profiles draw nothing without a bound vertex array, even when the shader reads no attribute.
-    glBindVertexArray(vertexArray);
+    glBindVertexArray(vertexArray.id());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
 }

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "GlObjects.h"
+
 namespace fx::gl {
 
 // Compiled shader name, 0 on failure.
@@ -21,9 +23,10 @@ public:
     GlProgram() = default;
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
-    // The moved-from wrapper is left empty; the target must be empty already, or its name would leak.
+    // A new wrapper takes the program and its cache over and leaves the moved-from one empty. There is
+    // no assignment: assigning over a wrapper that holds a program would lose it.
     GlProgram(GlProgram&& other) noexcept;
-    GlProgram& operator=(GlProgram&& other) noexcept;
+    GlProgram& operator=(GlProgram&&) = delete;
     ~GlProgram();
 
     // Replaces any program held; a failed build leaves the object empty.
@@ -51,9 +54,7 @@ bool buildProgram(GlProgram& program, const char* fragmentBody);
 // uniform at a cost for every pixel and every read, a flat input once per block of pixels.
 bool buildProgram(GlProgram& program, const char* fragmentBody, const char* vertexBody);
 
-void ensureVertexArray(uint32_t& vertexArray);
-void releaseVertexArray(uint32_t& vertexArray);
 // Draws one triangle that covers the viewport; leaves vertex array 0 bound.
-void drawFullscreenTriangle(uint32_t vertexArray);
+void drawFullscreenTriangle(const VertexArray& vertexArray);
 
 }  // namespace fx::gl

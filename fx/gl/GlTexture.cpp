@@ -72,15 +72,6 @@ GlTexture::GlTexture(GlTexture&& other) noexcept
       texHeight(std::exchange(other.texHeight, 0)),
       texFormat(std::exchange(other.texFormat, 0)) {}
 
-GlTexture& GlTexture::operator=(GlTexture&& other) noexcept {
-    assert(texture == 0 && "a texture still held would leak: release() it first");
-    texture = std::exchange(other.texture, 0);
-    texWidth = std::exchange(other.texWidth, 0);
-    texHeight = std::exchange(other.texHeight, 0);
-    texFormat = std::exchange(other.texFormat, 0);
-    return *this;
-}
-
 GlTexture::~GlTexture() {
     assert(texture == 0 && "texture not released while its context was current");
 }
@@ -140,52 +131,32 @@ void GlTexture::release() {
     texFormat = 0;
 }
 
-RenderTarget::RenderTarget(RenderTarget&& other) noexcept
-    : colour(std::move(other.colour)), generation(std::exchange(other.generation, 0)) {
-    for (int slot = 0; slot < MaxContexts; ++slot) {
-        framebuffers[slot] = std::exchange(other.framebuffers[slot], ContextFramebuffer{});
-    }
-}
-
-RenderTarget& RenderTarget::operator=(RenderTarget&& other) noexcept {
-    assert(empty() && "a target still held would leak: release() it first");
-    colour = std::move(other.colour);
-    generation = std::exchange(other.generation, 0);
-    for (int slot = 0; slot < MaxContexts; ++slot) {
-        framebuffers[slot] = std::exchange(other.framebuffers[slot], ContextFramebuffer{});
-    }
-    return *this;
-}
-
-RenderTarget::~RenderTarget() {
-    for ([[maybe_unused]] const ContextFramebuffer& row : framebuffers) {
-        assert(row.name == 0 && "framebuffer not released while its context was current");
-    }
-}
-
 uint32_t RenderTarget::framebuffer() const {
     const ContextKey key = currentContext();
     if (key.slot < 0) return 0;
     const ContextFramebuffer& row = framebuffers[key.slot];
-    return row.context == key.id ? row.name : 0;
+    return row.context == key.id ? row.framebuffer.id() : 0;
 }
 
 RenderTarget::ContextFramebuffer* RenderTarget::here() {
     const ContextKey key = currentContext();
     if (key.slot < 0) return nullptr;
     ContextFramebuffer& row = framebuffers[key.slot];
-    if (row.context != key.id) row = ContextFramebuffer{key.id, 0, 0};
+    if (row.context != key.id) {
+        // The row was handed over: its framebuffer belongs to the context that had it.
+        row.framebuffer.abandon();
+        row.context = key.id;
+        row.texture = 0;
+    }
     return &row;
 }
 
 bool RenderTarget::attach(ContextFramebuffer& row) {
-    if (row.name == 0) glGenFramebuffers(1, &row.name);
-    if (row.name == 0) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, row.name);
+    if (!row.framebuffer.ensure()) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, row.framebuffer.id());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour.id(), 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        glDeleteFramebuffers(1, &row.name);
-        row.name = 0;
+        row.framebuffer.release();
         return false;
     }
     row.texture = generation;
@@ -200,7 +171,7 @@ bool RenderTarget::ensure(int32_t newWidth, int32_t newHeight, uint32_t newInter
     // are deliberately not compared; changing them alone keeps the target and its contents.
     const bool sameTexture = !colour.empty() && colour.width() == newWidth && colour.height() == newHeight &&
                              colour.internalFormat() == newInternalFormat;
-    if (sameTexture && row->name != 0 && row->texture == generation) return true;
+    if (sameTexture && !row->framebuffer.empty() && row->texture == generation) return true;
     // First use in this context, or its framebuffer still holds a texture since replaced elsewhere:
     // the texture itself is shared and keeps its contents.
     if (sameTexture) return attach(*row);
@@ -225,8 +196,7 @@ bool RenderTarget::ensure(int32_t newWidth, int32_t newHeight, uint32_t newInter
 }
 
 void RenderTarget::dropHere(ContextFramebuffer& row) {
-    if (row.name != 0) glDeleteFramebuffers(1, &row.name);
-    row.name = 0;
+    row.framebuffer.release();
     colour.release();
 }
 
@@ -235,10 +205,13 @@ void RenderTarget::release() {
     for (int slot = 0; slot < MaxContexts; ++slot) {
         ContextFramebuffer& row = framebuffers[slot];
         const bool madeHere = slot == key.slot && row.context == key.id;
-        if (row.name != 0 && (madeHere || holdsTexture(row.name, colour.id()))) {
-            glDeleteFramebuffers(1, &row.name);
+        if (!row.framebuffer.empty() && (madeHere || holdsTexture(row.framebuffer.id(), colour.id()))) {
+            row.framebuffer.release();
+        } else {
+            row.framebuffer.abandon();
         }
-        row = ContextFramebuffer{};
+        row.context = 0;
+        row.texture = 0;
     }
     colour.release();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ContextLocal.h"
+#include "GlObjects.h"
 
 namespace fx::gl {
 
@@ -28,9 +29,10 @@ public:
     GlTexture() = default;
     GlTexture(const GlTexture&) = delete;
     GlTexture& operator=(const GlTexture&) = delete;
-    // The moved-from wrapper is left empty; the target must be empty already, or its name would leak.
+    // A new wrapper takes the texture over and leaves the moved-from one empty. There is no assignment:
+    // assigning over a wrapper that holds a texture would lose it.
     GlTexture(GlTexture&& other) noexcept;
-    GlTexture& operator=(GlTexture&& other) noexcept;
+    GlTexture& operator=(GlTexture&&) = delete;
     ~GlTexture();
 
     // Replaces any texture held. Without pixels, format and type follow the internal format.
@@ -60,9 +62,10 @@ public:
     RenderTarget() = default;
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
-    RenderTarget(RenderTarget&& other) noexcept;
-    RenderTarget& operator=(RenderTarget&& other) noexcept;
-    ~RenderTarget();
+    // Moves as GlTexture does, with the same reason for no assignment.
+    RenderTarget(RenderTarget&& other) noexcept = default;
+    RenderTarget& operator=(RenderTarget&&) = delete;
+    ~RenderTarget() = default;
 
     // True when the target exists with this size and internal format on return, with a framebuffer in
     // the current context. Makes no GL call when it already does. A target that exists but has no
@@ -82,8 +85,8 @@ public:
 
 private:
     struct ContextFramebuffer {
-        uint32_t context = 0;  // ContextKey id of the context that made it
-        uint32_t name = 0;
+        uint64_t context = 0;  // ContextKey id of the context that made it
+        Framebuffer framebuffer;
         uint32_t texture = 0;  // generation of the texture it holds
     };
 

@@ -43,8 +43,7 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         if (HasFatalFailure()) return;
-        fx::gl::ensureVertexArray(vertexArray);
-        ASSERT_NE(vertexArray, 0u);
+        ASSERT_TRUE(vertexArray.ensure());
         ASSERT_TRUE(passes.build());
         ASSERT_TRUE(fx::gl::buildProgram(reference, ThermalDisplayReferenceBody));
         std::vector<uint8_t> picture(size_t(InputSize.width) * size_t(InputSize.height) * 4);
@@ -57,7 +56,7 @@ protected:
         passes.release();
         reference.release();
         field.release();
-        fx::gl::releaseVertexArray(vertexArray);
+        vertexArray.release();
         ffglhost::releaseInputTexture(input);
         for (ffglhost::HostFramebuffer& target : outputs) ffglhost::releaseHostFramebuffer(target);
     }
@@ -143,7 +142,7 @@ protected:
     ThermalPasses passes;
     ThermalField field;
     fx::gl::GlProgram reference;
-    uint32_t vertexArray = 0;
+    fx::gl::VertexArray vertexArray;
     ffglhost::InputTexture input;
     ffglhost::HostFramebuffer outputs[2];
 };

@@ -63,17 +63,17 @@ public:
         // Objects of its own, so a failed build leaves something that ReleaseGL must delete.
         scratch.create(4, 4, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE, nullptr, GL_RGBA, GL_UNSIGNED_BYTE);
         fx::gl::buildProgram(scratchProgram, "out vec4 oCol;\nvoid main() { oCol = vec4(1.0); }\n");
-        fx::gl::ensureVertexArray(scratchArray);
+        scratchArray.ensure();
         const int mode = modeValue();
         if (mode == BuildThrows) throw std::runtime_error("probe build throws");
-        return mode != BuildFails && !scratch.empty() && !scratchProgram.empty() && scratchArray != 0;
+        return mode != BuildFails && !scratch.empty() && !scratchProgram.empty() && !scratchArray.empty();
     }
 
     void ReleaseGL() override {
         count(Releases);
         scratch.release();
         scratchProgram.release();
-        fx::gl::releaseVertexArray(scratchArray);
+        scratchArray.release();
         if (modeValue() == ReleaseThrows) throw std::runtime_error("probe release throws");
     }
 
@@ -119,7 +119,7 @@ private:
         glUseProgram(scratchProgram.id());
         fx::gl::bindTextureUnit(5, scratch.ref());
         fx::gl::bindTextureUnit(2, scratch.ref());
-        glBindVertexArray(scratchArray);
+        glBindVertexArray(scratchArray.id());
         glEnable(GL_BLEND);
         glBlendEquation(GL_MAX);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -133,7 +133,7 @@ private:
 
     fx::gl::GlTexture scratch;
     fx::gl::GlProgram scratchProgram;
-    uint32_t scratchArray = 0;
+    fx::gl::VertexArray scratchArray;
 };
 
 FFResult createProbe(CFFGLPlugin** instance) {

@@ -2,76 +2,19 @@
 // preview and its output on different contexts does. Textures and programs are shared between them,
 // vertex arrays and framebuffers are not: every frame must still be the effect's picture, in every
 // context, never a success with nothing drawn.
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <glad/gl.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "ContextLocal.h"
 #include "EmberplateFrames.h"
+#include "SharedContextsEgl.h"
 
 namespace frames {
 namespace {
 
 namespace gl = fx::gl;
-
-// An EGL context on the display of the one current when it is made: that context itself, or a new one
-// in its share group with the same configuration and version, surfaceless like the test's own.
-class EglContext {
-public:
-    static EglContext current() { return EglContext(eglGetCurrentDisplay(), eglGetCurrentContext(), false); }
-
-    static EglContext sharingCurrent() {
-        const EglContext first = current();
-        if (first.display == EGL_NO_DISPLAY || first.context == EGL_NO_CONTEXT ||
-            eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
-            return EglContext(EGL_NO_DISPLAY, EGL_NO_CONTEXT, false);
-        }
-        EGLint configId = 0;
-        eglQueryContext(first.display, first.context, EGL_CONFIG_ID, &configId);
-        EGLConfig config = EGL_NO_CONFIG_KHR;
-        EGLint count = 0;
-        const EGLint byId[] = {EGL_CONFIG_ID, configId, EGL_NONE};
-        if (configId != 0 &&
-            (eglChooseConfig(first.display, byId, &config, 1, &count) != EGL_TRUE || count < 1)) {
-            return EglContext(EGL_NO_DISPLAY, EGL_NO_CONTEXT, false);
-        }
-        GLint major = 0, minor = 0;
-        glGetIntegerv(GL_MAJOR_VERSION, &major);
-        glGetIntegerv(GL_MINOR_VERSION, &minor);
-        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                     major,
-                                     EGL_CONTEXT_MINOR_VERSION,
-                                     minor,
-                                     EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                     EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                     EGL_NONE};
-        return EglContext(first.display, eglCreateContext(first.display, config, first.context, attributes),
-                          true);
-    }
-
-    EglContext(EglContext&& other) noexcept
-        : display(other.display), context(std::exchange(other.context, EGL_NO_CONTEXT)), owned(other.owned) {}
-    EglContext& operator=(EglContext&&) = delete;
-    ~EglContext() {
-        if (owned && context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-    }
-
-    bool made() const { return context != EGL_NO_CONTEXT; }
-    bool makeCurrent() const {
-        return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE;
-    }
-
-private:
-    EglContext(EGLDisplay d, EGLContext c, bool own) : display(d), context(c), owned(own) {}
-
-    EGLDisplay display;
-    EGLContext context;
-    bool owned;
-};
 
 using SharedContexts = RealPluginFrames;
 
@@ -86,7 +29,7 @@ TEST_F(SharedContexts, EveryFrameInEveryContextIsTheEffectsPicture) {
         // the context that had it cannot be deleted from here.
         {"two contexts more", gl::MaxContexts + 1, false},
     };
-    const EglContext first = EglContext::current();
+    const SharedContext first = SharedContext::current();
     ASSERT_TRUE(first.made());
     const ffglhost::InputTexture& input = patternInput(32, 32);
     const ffglhost::HostFramebuffer& own = framebuffer(32, 32, {0, 255, 0, 255});
@@ -102,12 +45,12 @@ TEST_F(SharedContexts, EveryFrameInEveryContextIsTheEffectsPicture) {
 
         // Host framebuffers are containers too: each context gets its own.
         struct Other {
-            EglContext context;
+            SharedContext context;
             ffglhost::HostFramebuffer target;
         };
         std::vector<Other> others;
         for (int o = 0; o < c.others; ++o) {
-            others.push_back(Other{EglContext::sharingCurrent(), {}});
+            others.push_back(Other{SharedContext::sharingCurrent(), {}});
             ASSERT_TRUE(others.back().context.made());
             ASSERT_TRUE(others.back().context.makeCurrent());
             ASSERT_TRUE(ffglhost::createHostFramebuffer(others.back().target, 32, 32, {0, 255, 0, 255}));

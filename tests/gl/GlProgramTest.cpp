@@ -146,32 +146,18 @@ TEST_F(GlProgramTest, MovingHandsTheProgramAndItsCacheOver) {
     EXPECT_EQ(moved.uniform("uSrcP"), srcP);
     EXPECT_EQ(queries.count(), 0);
 
-    program = std::move(moved);
+    GlProgram again(std::move(moved));
     EXPECT_TRUE(moved.empty());
-    EXPECT_EQ(program.id(), linked);
-    program.release();
+    EXPECT_EQ(again.id(), linked);
+    again.release();
     EXPECT_EQ(glIsProgram(linked), GL_FALSE);
-}
-
-TEST_F(GlProgramTest, VertexArrayHelpers) {
-    uint32_t vertexArray = 0;
-    fx::gl::ensureVertexArray(vertexArray);
-    ASSERT_NE(vertexArray, 0u);
-    const uint32_t made = vertexArray;
-    fx::gl::ensureVertexArray(vertexArray);
-    EXPECT_EQ(vertexArray, made);
-    fx::gl::releaseVertexArray(vertexArray);
-    EXPECT_EQ(vertexArray, 0u);
-    EXPECT_EQ(glIsVertexArray(made), GL_FALSE);
-    fx::gl::releaseVertexArray(vertexArray);
-    EXPECT_EQ(vertexArray, 0u);
 }
 
 TEST_F(GlProgramTest, FullscreenTriangleCoversTheViewportWithUvFromTheLowerLeft) {
     ASSERT_TRUE(fx::gl::buildProgram(
         program, "in vec2 vUV;\nout vec4 oCol;\nvoid main() { oCol = vec4(vUV, 0.25, 1.0); }\n"));
-    uint32_t vertexArray = 0;
-    fx::gl::ensureVertexArray(vertexArray);
+    fx::gl::VertexArray vertexArray;
+    ASSERT_TRUE(vertexArray.ensure());
     fx::gl::RenderTarget target;
     ASSERT_TRUE(target.ensure(12, 10, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
 
@@ -203,7 +189,7 @@ TEST_F(GlProgramTest, FullscreenTriangleCoversTheViewportWithUvFromTheLowerLeft)
             ASSERT_EQ(p[3], 1.0f);
         }
     }
-    fx::gl::releaseVertexArray(vertexArray);
+    vertexArray.release();
     target.release();
 }
 
@@ -224,8 +210,8 @@ out vec4 oCol;
 void main() { oCol = vec4(vUV, vValue); }
 )";
     ASSERT_TRUE(fx::gl::buildProgram(program, fragmentBody, vertexBody));
-    uint32_t vertexArray = 0;
-    fx::gl::ensureVertexArray(vertexArray);
+    fx::gl::VertexArray vertexArray;
+    ASSERT_TRUE(vertexArray.ensure());
     fx::gl::RenderTarget target;
     ASSERT_TRUE(target.ensure(4, 2, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
     glViewport(0, 0, 4, 2);
@@ -244,7 +230,7 @@ void main() { oCol = vec4(vUV, vValue); }
         EXPECT_EQ(p[2], value[0]);
         EXPECT_EQ(p[3], value[1]);
     }
-    fx::gl::releaseVertexArray(vertexArray);
+    vertexArray.release();
     target.release();
 }
 

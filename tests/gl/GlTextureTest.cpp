@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -242,12 +241,6 @@ TEST_F(RenderTargetTest, ReleaseEmptiesAndIsSafeTwice) {
     EXPECT_EQ(glIsFramebuffer(oldFramebuffer), GL_FALSE);
 }
 
-// A copy would let two owners delete one name; only moves exist, and they hand the names over.
-static_assert(!std::is_copy_constructible_v<RenderTarget> && !std::is_copy_assignable_v<RenderTarget>);
-static_assert(!std::is_copy_constructible_v<GlTexture> && !std::is_copy_assignable_v<GlTexture>);
-static_assert(std::is_nothrow_move_constructible_v<RenderTarget> &&
-              std::is_nothrow_move_assignable_v<GlTexture>);
-
 TEST(GlWrappersWithoutContext, DefaultBuiltAreEmptyAndMoveAsEmpty) {
     // No context is current here: building, moving and destroying empty wrappers makes no GL call.
     RenderTarget target;
@@ -255,8 +248,7 @@ TEST(GlWrappersWithoutContext, DefaultBuiltAreEmptyAndMoveAsEmpty) {
     EXPECT_TRUE(target.empty());
     EXPECT_TRUE(texture.empty());
     RenderTarget movedTarget(std::move(target));
-    GlTexture movedTexture;
-    movedTexture = std::move(texture);
+    GlTexture movedTexture(std::move(texture));
     EXPECT_TRUE(movedTarget.empty());
     EXPECT_EQ(movedTexture.id(), 0u);
     EXPECT_EQ(fx::gl::TextureRef().id(), 0u);
@@ -278,14 +270,15 @@ TEST_F(RenderTargetTest, MovingHandsTheObjectsOverAndLeavesTheSourceEmpty) {
     EXPECT_EQ(moved.texture().ref().id(), texture);
     EXPECT_EQ(moved.width(), 3);
 
-    target = std::move(moved);
+    RenderTarget again(std::move(moved));
     EXPECT_TRUE(moved.empty());
-    EXPECT_EQ(target.framebuffer(), framebuffer);
-    EXPECT_NEAR(texel(target, 2, 1)[0], 0.5f, 1.0f / 255.0f);
-    // The moved-from wrapper holds nothing to release; the one owner releases once.
+    EXPECT_EQ(again.framebuffer(), framebuffer);
+    EXPECT_NEAR(texel(again, 2, 1)[0], 0.5f, 1.0f / 255.0f);
+    // The moved-from wrappers hold nothing to release; the one owner releases once.
     moved.release();
-    EXPECT_EQ(glIsTexture(texture), GL_TRUE);
     target.release();
+    EXPECT_EQ(glIsTexture(texture), GL_TRUE);
+    again.release();
     EXPECT_EQ(glIsTexture(texture), GL_FALSE);
     EXPECT_EQ(glIsFramebuffer(framebuffer), GL_FALSE);
 }

@@ -83,8 +83,8 @@ std::vector<Vec4> renderOnGpu(const std::string& expression, const std::vector<V
         input.create(count, 1, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE, inputs.data(), GL_RGBA, GL_FLOAT));
     fx::gl::RenderTarget target;
     EXPECT_TRUE(target.ensure(count, 1, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
-    uint32_t vertexArray = 0;
-    fx::gl::ensureVertexArray(vertexArray);
+    fx::gl::VertexArray vertexArray;
+    EXPECT_TRUE(vertexArray.ensure());
 
     glUseProgram(program.id());
     fx::gl::bindTextureUnit(0, input.ref());
@@ -98,7 +98,7 @@ std::vector<Vec4> renderOnGpu(const std::string& expression, const std::vector<V
     for (size_t i = 0; i < outputs.size(); ++i) {
         outputs[i] = {pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2], pixels[i * 4 + 3]};
     }
-    fx::gl::releaseVertexArray(vertexArray);
+    vertexArray.release();
     target.release();
     input.release();
     program.release();
