@@ -20,11 +20,13 @@ PluginDescription::PluginDescription(FFUInt32 kind, std::string uniqueId, std::s
                                      FPCREATEINSTANCEGL factory)
     : kind(kind), uniqueId(std::move(uniqueId)), name(std::move(name)), factory(factory) {}
 
-PluginDescription PluginDescription::effect(std::string uniqueId, std::string name, FPCREATEINSTANCEGL factory) {
+PluginDescription PluginDescription::effect(std::string uniqueId, std::string name,
+                                            FPCREATEINSTANCEGL factory) {
     return PluginDescription(FF_EFFECT, std::move(uniqueId), std::move(name), factory);
 }
 
-PluginDescription PluginDescription::source(std::string uniqueId, std::string name, FPCREATEINSTANCEGL factory) {
+PluginDescription PluginDescription::source(std::string uniqueId, std::string name,
+                                            FPCREATEINSTANCEGL factory) {
     return PluginDescription(FF_SOURCE, std::move(uniqueId), std::move(name), factory);
 }
 
