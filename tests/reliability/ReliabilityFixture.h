@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "EmberplateHostIndex.h"
 #include "HostGl.h"
 #include "PluginTest.h"
 
 namespace reliability {
-
-namespace emberplate = vexlo::test::emberplate;
 
 class ReliabilityTest : public vexlo::test::PluginTest {
 protected:
