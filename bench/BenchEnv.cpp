@@ -8,7 +8,6 @@
 #include <limits>
 
 #include "AllocCounter.h"
-#include "EmberplateParams.h"
 #include "GlInterposer.h"
 #include "PluginClock.h"
 
@@ -35,25 +34,19 @@ std::vector<uint8_t> picture(int32_t width, int32_t height) {
     return texels;
 }
 
-// Host parameter index of a table row: the colour rows before it take four indices each.
-uint32_t hostIndex(emberplate::Row row) {
-    if (row <= emberplate::ColorA) return uint32_t(row);
-    if (row == emberplate::ColorB) return uint32_t(row) + 3;
-    return uint32_t(row) + 6;
-}
-
-bool applyPreset(ffglhost::HostInstance& instance, Preset preset) {
+bool applyPreset(const ffglhost::HostSession& session, ffglhost::HostInstance& instance, Preset preset) {
     if (preset == Preset::Defaults) return true;
     const struct {
-        emberplate::Row row;
+        const char* name;
         float value;
     } costliest[] = {
-        {emberplate::Smooth, 1.0f},   {emberplate::SourceMix, 0.5f},       {emberplate::Glyphs, 0.0f},
-        {emberplate::CellSize, 5.0f}, {emberplate::TransparentCold, 1.0f}, {emberplate::PaletteCycle, 1.0f},
+        {"Smooth", 1.0f},    {"Source Mix", 0.5f},       {"Glyphs", 0.0f},
+        {"Cell Size", 5.0f}, {"Transparent Cold", 1.0f}, {"Palette Cycle", 1.0f},
     };
     bool ok = true;
     for (const auto& setting : costliest) {
-        ok = ok && instance.setFloat(hostIndex(setting.row), setting.value) == FF_SUCCESS;
+        const ffglhost::ParamInfo* param = session.find(setting.name);
+        ok = ok && param != nullptr && instance.setFloat(param->index, setting.value) == FF_SUCCESS;
     }
     return ok;
 }
@@ -114,11 +107,12 @@ std::string Env::contextDescription() const {
     return context->description() + (wall.empty() ? "; plugin clocks driven at 60 frames a second" : wall);
 }
 
+const ffglhost::HostSession& Env::session(Plugin plugin) const {
+    return plugin == Plugin::Effect ? effect : plugin == Plugin::Baseline ? baseline : passThrough;
+}
+
 const ffglhost::PluginLibrary& Env::library(Plugin plugin) const {
-    const ffglhost::HostSession& session = plugin == Plugin::Effect     ? effect
-                                           : plugin == Plugin::Baseline ? baseline
-                                                                        : passThrough;
-    return session.library();
+    return session(plugin).library();
 }
 
 const ffglhost::InputTexture* Env::input(const FrameSize& size) {
@@ -147,7 +141,7 @@ Stage* Env::stage(Plugin plugin, const FrameSize& size, Preset preset) {
     const AllocationCounts atCreate = stopCountingAllocations();
     if (plugin == Plugin::Effect && allocationsAtInstantiate == 0)
         allocationsAtInstantiate = atCreate.outsideGl;
-    bool ok = created && applyPreset(s.instance, preset) &&
+    bool ok = created && applyPreset(session(plugin), s.instance, preset) &&
               ffglhost::createHostFramebuffer(s.output, size.width, size.height);
     if (ok) {
         s.texture = FFGLTextureStruct{picture->width, picture->height, picture->hardwareWidth,
@@ -198,7 +192,7 @@ Env::StartCost Env::startCost(Plugin plugin, const FrameSize& size) {
     StartCost cost{};
     cost.firstFrame = timedFrame();
     for (int i = 1; i < WarmUpFrames; ++i) frame(fresh);
-    const bool changed = applyPreset(fresh.instance, Preset::Costliest);
+    const bool changed = applyPreset(session(plugin), fresh.instance, Preset::Costliest);
     resetGlCalls();
     startCountingAllocations();
     cost.liveChange = changed ? timedFrame() : -1.0;

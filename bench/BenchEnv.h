@@ -74,6 +74,7 @@ public:
     bool hasBaseline() const { return baseline.isOpen(); }
     const std::string& error() const { return failure; }
     std::string contextDescription() const;
+    const ffglhost::HostSession& session(Plugin plugin) const;
     const ffglhost::PluginLibrary& library(Plugin plugin) const;
     // Allocations counted while the effect instantiated: proof that the counter sees the plugin.
     uint64_t instantiateAllocations() const { return allocationsAtInstantiate; }

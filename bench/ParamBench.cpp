@@ -12,7 +12,6 @@
 #include "AudioAnalysis.h"
 #include "BenchEnv.h"
 #include "Benchmarks.h"
-#include "EmberplateParams.h"
 #include "FrameContext.h"
 
 namespace bench {
@@ -29,9 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int CallsPerSample = 256;
 constexpr uint32_t SpectrumBins = 2048;
-// Host indices: Gain is row 1 and host parameter 1; "Audio FFT" follows the 33 others.
-constexpr uint32_t GainIndex = 1;
-constexpr uint32_t AudioFftIndex = 33;
 
 // A falling spectrum with some texture, like music.
 std::vector<float> spectrum() {
@@ -42,9 +38,18 @@ std::vector<float> spectrum() {
     return bins;
 }
 
-FFInstanceID effectInstance() {
+// The effect's instance and one of its parameters, found by name as a host finds it; the instance is
+// null when either is missing.
+struct EffectParameter {
+    FFInstanceID instance = nullptr;
+    const ffglhost::ParamInfo* param = nullptr;
+};
+
+EffectParameter effectParameter(const char* name) {
     Stage* stage = Env::get().stage(Plugin::Effect, MainSize);
-    return stage == nullptr ? nullptr : stage->instance.id();
+    const ffglhost::ParamInfo* param = Env::get().session(Plugin::Effect).find(name);
+    if (stage == nullptr || param == nullptr) return {};
+    return {stage->instance.id(), param};
 }
 
 // Times batches of calls and stores the time of one call.
@@ -60,39 +65,40 @@ void perCall(benchmark::State& state, const char* key, int callsPerSample, Call 
 }
 
 void setFloat(benchmark::State& state) {
-    const FFInstanceID instance = effectInstance();
-    if (instance == nullptr) return state.SkipWithError("no instance");
+    const EffectParameter gain = effectParameter("Gain");
+    if (gain.instance == nullptr) return state.SkipWithError("no instance with a Gain");
     const ffglhost::PluginLibrary& library = Env::get().library(Plugin::Effect);
     // The default value: the frame benchmarks around this one keep drawing the default picture.
-    const float gain = emberplate::params[emberplate::Gain].defaultValue;
-    perCall(state, SetFloatKey, CallsPerSample,
-            [&](int) { benchmark::DoNotOptimize(library.setFloat(instance, GainIndex, gain)); });
+    const float value = gain.param->defaultValue;
+    perCall(state, SetFloatKey, CallsPerSample, [&](int) {
+        benchmark::DoNotOptimize(library.setFloat(gain.instance, gain.param->index, value));
+    });
 }
 
 void getFloat(benchmark::State& state) {
-    const FFInstanceID instance = effectInstance();
-    if (instance == nullptr) return state.SkipWithError("no instance");
+    const EffectParameter gain = effectParameter("Gain");
+    if (gain.instance == nullptr) return state.SkipWithError("no instance with a Gain");
     const ffglhost::PluginLibrary& library = Env::get().library(Plugin::Effect);
     perCall(state, GetFloatKey, CallsPerSample,
-            [&](int) { benchmark::DoNotOptimize(library.getFloat(instance, GainIndex)); });
+            [&](int) { benchmark::DoNotOptimize(library.getFloat(gain.instance, gain.param->index)); });
 }
 
 void display(benchmark::State& state) {
-    const FFInstanceID instance = effectInstance();
-    if (instance == nullptr) return state.SkipWithError("no instance");
+    const EffectParameter gain = effectParameter("Gain");
+    if (gain.instance == nullptr) return state.SkipWithError("no instance with a Gain");
     const ffglhost::PluginLibrary& library = Env::get().library(Plugin::Effect);
     perCall(state, DisplayKey, CallsPerSample,
-            [&](int) { benchmark::DoNotOptimize(library.display(instance, GainIndex)); });
+            [&](int) { benchmark::DoNotOptimize(library.display(gain.instance, gain.param->index)); });
 }
 
 void sendSpectrum(benchmark::State& state) {
-    const FFInstanceID instance = effectInstance();
-    if (instance == nullptr) return state.SkipWithError("no instance");
+    const EffectParameter audio = effectParameter("Audio FFT");
+    if (audio.instance == nullptr) return state.SkipWithError("no instance with an Audio FFT");
     const ffglhost::PluginLibrary& library = Env::get().library(Plugin::Effect);
     const std::vector<float> bins = spectrum();
     perCall(state, SpectrumKey, 1, [&](int) {
         for (uint32_t i = 0; i < SpectrumBins; ++i) {
-            if (library.setElement(instance, AudioFftIndex, i, bins[i]) != FF_SUCCESS) {
+            if (library.setElement(audio.instance, audio.param->index, i, bins[i]) != FF_SUCCESS) {
                 state.SkipWithError("code 37 refused");
                 return;
             }

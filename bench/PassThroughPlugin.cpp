@@ -1,8 +1,7 @@
 // A plugin whose effect never becomes ready, so every frame is the framework's own pass-through: the
 // baseline that the effect's frame time is compared against.
-#include "CFFGLPluginInfo.h"
-#include "FrameworkHooks.h"
 #include "FxPlugin.h"
+#include "PluginRegistration.h"
 
 namespace {
 
@@ -21,8 +20,9 @@ FFResult createInstance(CFFGLPlugin** instance) {
     return FF_SUCCESS;
 }
 
-const CFFGLPluginInfo pluginInfo(createInstance, "XpT0", "Vexlo PassBench", 2, 1, 1, 0, FF_EFFECT,
-                                 "Framework pass-through, the baseline of the frame-time benchmark.", "Vexlo",
-                                 0, nullptr, nullptr, nullptr, fx::frameworkHooks);
+const fx::PluginRegistration registration(
+    fx::PluginDescription::effect("XpT0", "Vexlo PassBench", createInstance)
+        .description("Framework pass-through, the baseline of the frame-time benchmark.")
+        .about("Vexlo"));
 
 }  // namespace

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when any C++ file of the project differs from the root .clang-format, and names the files.
+# Fails when any C++ file of the project differs from the root .clang-format, and names the files;
+# then holds the includes to the layer walls (scripts/check-includes.sh).
 #   scripts/check-format.sh           check
 #   scripts/check-format.sh --fix     rewrite the files in place
 set -euo pipefail
@@ -15,3 +16,4 @@ clang-format --dry-run -Werror "${files[@]}" || {
     exit 1
 }
 echo "check-format: ${#files[@]} files formatted"
+scripts/check-includes.sh

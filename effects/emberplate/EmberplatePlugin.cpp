@@ -2,9 +2,8 @@
 // before a host can reach plugMain, and registers itself for the FFGL entry.
 #include <string>
 
-#include "CFFGLPluginInfo.h"
 #include "Emberplate.h"
-#include "FrameworkHooks.h"
+#include "PluginRegistration.h"
 
 namespace {
 
@@ -24,12 +23,14 @@ FFResult deinitialiseLibrary() {
 const std::string makerName = "Vexlo";
 const std::string makerWeb = "https://vexlo.example";
 
-const CFFGLPluginInfo pluginInfo(
-    createInstance, "Xr2M", "Vexlo Emberplate", 2, 1, 1, 0, FF_EFFECT,
-    ("Thermal camera made of cells: warm parts glow, heat rises like flames, cold parts become a grid "
-     "of dots. " +
-     makerWeb)
-        .c_str(),
-    (makerName + " - " + makerWeb).c_str(), 0, nullptr, nullptr, deinitialiseLibrary, fx::frameworkHooks);
+const fx::PluginRegistration registration(
+    fx::PluginDescription::effect("Xr2M", "Vexlo Emberplate", createInstance)
+        .version(1, 0)
+        .description(
+            "Thermal camera made of cells: warm parts glow, heat rises like flames, cold parts become a "
+            "grid of dots. " +
+            makerWeb)
+        .about(makerName + " - " + makerWeb)
+        .onDeinitialise(deinitialiseLibrary));
 
 }  // namespace

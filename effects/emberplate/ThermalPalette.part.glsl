@@ -48,7 +48,8 @@ vec3 palette(float h) {
     vec3 c = ramp(x, r);
 
     // Rainbow: hue 0.72 (1 - h) at saturation 0.95, value 0.35 + 0.65 h. Over hues up to 5/6 each
-    // channel of hsv2rgb is the lower or the upper of two lines in six times the hue, clamped.
+    // channel of the HSV to RGB conversion is the lower or the upper of two lines in six times the
+    // hue, clamped.
     float sixths = 6.0 * (0.72 * (1.0 - h));
     vec3 up = vec3(2.0, 0.0, -2.0) + sixths * vec3(-1.0, 1.0, 1.0);
     vec3 down = vec3(-4.0, 4.0, 6.0) - sixths * vec3(-1.0, 1.0, 1.0);

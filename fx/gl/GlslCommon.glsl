@@ -16,9 +16,4 @@ float vnoise(vec2 p) {
     return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
 }
 
-vec3 hsv2rgb(vec3 c) {
-    vec3 k = abs(fract(c.x + vec3(0.0, 2.0 / 3.0, 1.0 / 3.0)) * 6.0 - 3.0);
-    return c.z * mix(vec3(1.0), clamp(k - 1.0, 0.0, 1.0), c.y);
-}
-
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }

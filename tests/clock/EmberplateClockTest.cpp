@@ -13,9 +13,6 @@ namespace {
 
 using ffglhost::PluginClock;
 
-// Emberplate's host parameter for the speed at which heat rises.
-constexpr FFUInt32 riseIndex = 8;
-
 class EmberplateClock : public vexlo::test::PluginTest {
 protected:
     void SetUp() override {
@@ -39,7 +36,7 @@ protected:
         if (instance == nullptr) {
             return {};
         }
-        EXPECT_EQ(instance->setFloat(riseIndex, 1.0f), FF_SUCCESS);
+        EXPECT_EQ(instance->setFloat(parameter("Rise"), 1.0f), FF_SUCCESS);
         std::vector<uint8_t> texels(width * height * 4, 0);
         for (size_t i = 0; i < width * height / 4; ++i) {
             std::fill_n(texels.begin() + i * 4, 4, uint8_t(255));

@@ -16,12 +16,11 @@
 
 #include <stdexcept>
 
-#include "CFFGLPluginInfo.h"
 #include "FrameProbeLayout.h"
-#include "FrameworkHooks.h"
 #include "FxPlugin.h"
 #include "GlProgram.h"
 #include "GlTexture.h"
+#include "PluginRegistration.h"
 
 namespace {
 
@@ -142,13 +141,14 @@ FFResult createProbe(CFFGLPlugin** instance) {
 }
 
 #ifdef FRAME_PROBE_GENERATOR
-const CFFGLPluginInfo info(createProbe, "FPrG", "Frame Probe Gen", 2, 1, 1, 0, FF_SOURCE,
-                           "Test generator for the frame lifecycle", "Vexlo tests", 0, nullptr, nullptr,
-                           nullptr, fx::frameworkHooks);
+const fx::PluginRegistration registration(fx::PluginDescription::source("FPrG", "Frame Probe Gen",
+                                                                        createProbe)
+                                              .description("Test generator for the frame lifecycle")
+                                              .about("Vexlo tests"));
 #else
-const CFFGLPluginInfo info(createProbe, "FPrb", "Frame Probe", 2, 1, 1, 0, FF_EFFECT,
-                           "Test effect for the frame lifecycle", "Vexlo tests", 0, nullptr, nullptr, nullptr,
-                           fx::frameworkHooks);
+const fx::PluginRegistration registration(fx::PluginDescription::effect("FPrb", "Frame Probe", createProbe)
+                                              .description("Test effect for the frame lifecycle")
+                                              .about("Vexlo tests"));
 #endif
 
 }  // namespace

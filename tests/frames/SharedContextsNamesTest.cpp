@@ -91,7 +91,7 @@ TEST_F(SharedContextNames, NoNameMadeInOneContextIsBoundOrDeletedInAnother) {
             if (step.op == Op::Draw) {
                 requestReset(*instance);
                 ASSERT_EQ(instance->processFrame(&input, here.target), FF_SUCCESS);
-                EXPECT_EQ(instance->stateProblem(), "");
+                EXPECT_EQ(stateProblem(), "");
                 if (expected.empty()) expected = pixels(here.target);
                 EXPECT_TRUE(pixelsMatchScaled(pixels(here.target), expected, 1.0f, 0));
                 // The plugin draws through containers of its own in every context it draws in.
@@ -100,7 +100,7 @@ TEST_F(SharedContextNames, NoNameMadeInOneContextIsBoundOrDeletedInAnother) {
                 here.drew = true;
             } else if (step.op == Op::Release) {
                 EXPECT_EQ(instance->destroy(), FF_SUCCESS);
-                EXPECT_EQ(instance->stateProblem(), "");
+                EXPECT_EQ(stateProblem(), "");
                 if (c.releaseLeavesNothingThere) {
                     EXPECT_EQ(liveContainers(handle, ContainerKind::VertexArray), 0u);
                     EXPECT_EQ(liveContainers(handle, ContainerKind::Framebuffer), 0u);

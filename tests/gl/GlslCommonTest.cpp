@@ -23,9 +23,6 @@ float fract(float x) {
 float mix(float a, float b, float t) {
     return a * (1.0f - t) + b * t;
 }
-float clamp01(float x) {
-    return std::fmin(std::fmax(x, 0.0f), 1.0f);
-}
 
 struct V3 {
     float x, y, z;
@@ -49,16 +46,6 @@ float vnoise(float px, float py) {
     const float ix = std::floor(px), iy = std::floor(py);
     const float fx = smooth(fract(px)), fy = smooth(fract(py));
     return mix(mix(h21(ix, iy), h21(ix + 1, iy), fx), mix(h21(ix, iy + 1), h21(ix + 1, iy + 1), fx), fy);
-}
-
-V3 hsv2rgb(float h, float s, float v) {
-    const float offsets[3] = {0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
-    float out[3];
-    for (int i = 0; i < 3; ++i) {
-        const float k = std::fabs(fract(h + offsets[i]) * 6.0f - 3.0f);
-        out[i] = v * mix(1.0f, clamp01(k - 1.0f), s);
-    }
-    return {out[0], out[1], out[2]};
 }
 
 float luma(float r, float g, float b) {
@@ -155,12 +142,6 @@ TEST_F(GlslCommonTest, MatchTheCpuFormulas) {
              return Vec4{vnoise(a[0], a[1]), vnoise(a[2], a[3]), vnoise(a[1], a[2]), vnoise(a[3], a[0])};
          },
          -40.0f, 40.0f, 8e-3f, Compare::Plain},
-        {"hsv2rgb", "vec4(hsv2rgb(vec3(a.x * 3.0 - 1.0, a.y, a.z)), 1.0)",
-         [](const Vec4& a) {
-             const V3 c = hsv2rgb(a[0] * 3.0f - 1.0f, a[1], a[2]);
-             return Vec4{c.x, c.y, c.z, 1.0f};
-         },
-         0.0f, 1.0f, 1e-5f, Compare::Plain},
         {"luma", "vec4(luma(a.xyz), luma(a.yzw), luma(vec3(1.0)), 0.0)",
          [](const Vec4& a) {
              return Vec4{luma(a[0], a[1], a[2]), luma(a[1], a[2], a[3]), luma(1.0f, 1.0f, 1.0f), 0.0f};

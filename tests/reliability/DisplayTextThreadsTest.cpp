@@ -22,7 +22,8 @@ TEST_F(DisplayTextThreads, EachCallerKeepsItsOwnText) {
     ASSERT_NE(instance, nullptr);
     const FFInstanceID id = instance->id();
     // Heat From "0", Gain "1.20", Cell Size "14.00", the hue of Color A "0.64": all different.
-    const FFUInt32 indices[Threads] = {0, 1, emberplate::CellSize, emberplate::ColorAHue};
+    const FFUInt32 indices[Threads] = {parameter("Heat From"), parameter("Gain"), parameter("Cell Size"),
+                                       parameter("Color A")};
     std::vector<std::string> expected;
     for (const FFUInt32 index : indices) expected.emplace_back(library.display(id, index));
     for (int a = 0; a < Threads; ++a) {

@@ -131,7 +131,9 @@ TEST_F(HostileFrames, SpectraOfNaNInfinitiesAndNegatives) {
     ffglhost::HostInstance* instance = instantiate(32, 32);
     ASSERT_NE(instance, nullptr);
     // Full audio heat, so the spectrum reaches the simulation.
-    ASSERT_EQ(instance->setFloat(emberplate::AudioHeat, 1.0f), FF_SUCCESS);
+    ASSERT_EQ(instance->setFloat(parameter("Audio Heat"), 1.0f), FF_SUCCESS);
+    const ffglhost::ParamInfo* audio = session.find("Audio FFT");
+    ASSERT_NE(audio, nullptr);
 
     const struct {
         const char* name;
@@ -143,18 +145,16 @@ TEST_F(HostileFrames, SpectraOfNaNInfinitiesAndNegatives) {
         {"NaN among huge values", [](size_t i) { return i % 7 == 0 ? nan : 3e38f; }},
         {"denormals", [](size_t) { return 1e-44f; }},
     };
-    std::vector<float> bins(emberplate::SpectrumSize);
+    std::vector<float> bins(audio->elementCount);
     for (const auto& s : spectra) {
         for (size_t i = 0; i < bins.size(); ++i) bins[i] = s.bin(i);
-        EXPECT_EQ(instance->setElements(emberplate::AudioFft, bins.data(), bins.size()), FF_SUCCESS)
-            << s.name;
+        EXPECT_EQ(instance->setElements(audio->index, bins.data(), bins.size()), FF_SUCCESS) << s.name;
         for (int i = 0; i < 2; ++i) {
             expectSoundFrame(instance->processFrame(&input, target), FF_SUCCESS, target, s.name);
         }
     }
     // One element past the buffer is refused and stores nothing.
-    EXPECT_EQ(library.setElement(instance->id(), emberplate::AudioFft, emberplate::SpectrumSize, 1.0f),
-              FF_FAIL);
+    EXPECT_EQ(library.setElement(instance->id(), audio->index, audio->elementCount, 1.0f), FF_FAIL);
 }
 
 // Frames the framework refuses must still leave the host's state as promised and no GL error.

@@ -9,14 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "EmberplateHostIndex.h"
 #include "GlObjectCounts.h"
 #include "HostGl.h"
 #include "PluginTest.h"
 
 namespace reliability {
-
-namespace emberplate = vexlo::test::emberplate;
 
 class ReliabilityTest : public vexlo::test::PluginTest {
 protected:

@@ -44,6 +44,7 @@ TEST_F(Soak, InstancesComeAndGoWithoutGrowth) {
     for (int s = 0; s < SizeCount; ++s) targets[s] = &byteTarget(sizes[s].width, sizes[s].height);
     const ffglhost::InputTexture& input = patternInput(48, 32, 64, 64);
 
+    const FFUInt32 cellSize = parameter("Cell Size");
     const int cycles = soakCycles();
     const ffglhost::GlObjectCounts before = ffglhost::countGlObjects();
     size_t warmMemory = 0;
@@ -63,8 +64,7 @@ TEST_F(Soak, InstancesComeAndGoWithoutGrowth) {
             for (int i = 0; i < alive; ++i) {
                 // A new cell size on the middle frame remakes the heat field of most sizes.
                 if (frame == 1) {
-                    ASSERT_EQ(instances[i]->setFloat(emberplate::CellSize, float((cycle + i) % 4) / 3.0f),
-                              FF_SUCCESS);
+                    ASSERT_EQ(instances[i]->setFloat(cellSize, float((cycle + i) % 4) / 3.0f), FF_SUCCESS);
                 }
                 ASSERT_EQ(instances[i]->processFrame(&input, *targets[sizeOf[i]]), FF_SUCCESS)
                     << "cycle " << cycle << ", instance " << i;

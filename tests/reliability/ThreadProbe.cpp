@@ -8,9 +8,8 @@
 
 #include <cmath>
 
-#include "CFFGLPluginInfo.h"
-#include "FrameworkHooks.h"
 #include "FxPlugin.h"
+#include "PluginRegistration.h"
 
 namespace {
 
@@ -70,8 +69,9 @@ FFResult createProbe(CFFGLPlugin** instance) {
     return FF_SUCCESS;
 }
 
-const CFFGLPluginInfo info(createProbe, "RThP", "Thread Probe", 2, 1, 1, 0, FF_EFFECT,
-                           "Test effect for parameters set from a second thread", "Vexlo tests", 0, nullptr,
-                           nullptr, nullptr, fx::frameworkHooks);
+const fx::PluginRegistration registration(
+    fx::PluginDescription::effect("RThP", "Thread Probe", createProbe)
+        .description("Test effect for parameters set from a second thread")
+        .about("Vexlo tests"));
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ReliabilityFixture.h"
 
@@ -133,19 +134,27 @@ TEST_F(TwoThreads, EmberplateRendersWhileEveryParameterChanges) {
     const ffglhost::InputTexture& input = patternInput(48, 32);
     const ffglhost::HostFramebuffer& target = floatTarget(48, 32);
 
+    const FFUInt32 reset = parameter("Reset");
+    const ffglhost::ParamInfo* audio = session.find("Audio FFT");
+    ASSERT_NE(audio, nullptr);
+    // Every number but the trigger, which gets its own pattern.
+    std::vector<FFUInt32> numbers;
+    for (const ffglhost::ParamInfo& param : session.params()) {
+        if (param.index != reset && param.index != audio->index) numbers.push_back(param.index);
+    }
+
     std::atomic<int> sentEdges{0};
     std::atomic<int> rounds{0};
     std::atomic<bool> stop{false};
     std::thread setter([&] {
         for (int round = 0; !stop.load(); ++round) {
-            for (FFUInt32 index = 0; index < emberplate::AudioFft; ++index) {
-                if (index == emberplate::Reset) continue;
+            for (const FFUInt32 index : numbers) {
                 // Normalised numbers, with a few outside 0..1 that the model clamps.
                 library.setFloat(id, index, float((round + 7 * int(index)) % 13) / 10.0f - 0.1f);
             }
-            sendTriggerPattern(library, id, emberplate::Reset, round, sentEdges);
+            sendTriggerPattern(library, id, reset, round, sentEdges);
             for (FFUInt32 bin = 0; bin < 64; ++bin) {
-                library.setElement(id, emberplate::AudioFft, (FFUInt32(round) * 64 + bin) % 2048,
+                library.setElement(id, audio->index, (FFUInt32(round) * 64 + bin) % audio->elementCount,
                                    float(bin % 9) / 8.0f);
             }
             rounds.store(round + 1);

@@ -57,6 +57,11 @@ vec3 ramp(float h, int r) {
     return mix(c, stop(r, 5), clamp(x - 4.0, 0.0, 1.0));
 }
 
+vec3 hsv2rgb(vec3 c) {
+    vec3 k = abs(fract(c.x + vec3(0.0, 2.0 / 3.0, 1.0 / 3.0)) * 6.0 - 3.0);
+    return c.z * mix(vec3(1.0), clamp(k - 1.0, 0.0, 1.0), c.y);
+}
+
 vec3 palette(float h) {
     int p = int(uPal.x + 0.5);
     // Cold cells keep their own colour; hot ones that cycle past 1 wrap to the cold end.

@@ -27,11 +27,12 @@ TEST(LogHook, AcceptedAnytimeAndNeverCalled) {
     // Before initialisation, between instances, null, and again.
     EXPECT_TRUE(lib.setLogCallback(countingLog));
     EXPECT_EQ(lib.initialise(), FF_SUCCESS);
+    const FFUInt32 gain = indexNamed(lib, "Gain");
     {
         ffglhost::HostInstance first(lib);
         ASSERT_TRUE(first.create(64, 48));
-        EXPECT_EQ(first.setFloat(Gain, 3.0f), FF_SUCCESS);
-        EXPECT_EQ(first.setFloat(Gain, std::nanf("")), FF_FAIL);
+        EXPECT_EQ(first.setFloat(gain, 3.0f), FF_SUCCESS);
+        EXPECT_EQ(first.setFloat(gain, std::nanf("")), FF_FAIL);
         EXPECT_EQ(first.destroy(), FF_SUCCESS);
     }
     EXPECT_TRUE(lib.setLogCallback(nullptr));

@@ -19,7 +19,7 @@ TEST(GlLoad, LoadWithoutAContextIsTriedAgainWithOne) {
     ffglhost::PluginLibrary lib;
     ASSERT_TRUE(lib.load(EMBERPLATE_LIBRARY)) << lib.error();
     // Metadata needs no context.
-    EXPECT_EQ(lib.numParameters(), FFUInt32(ParameterCount));
+    EXPECT_EQ(lib.numParameters(), EmberplateParameterCount);
 
     const FFGLViewportStruct vp = viewport();
     EXPECT_EQ(bitsOf(lib.call(FF_INSTANTIATE_GL, &vp)), FailPointer);
@@ -31,7 +31,7 @@ TEST(GlLoad, LoadWithoutAContextIsTriedAgainWithOne) {
     EXPECT_EQ(lib.deinstantiate(id), FF_SUCCESS);
 
     // The prototype is unharmed by the failed instantiations.
-    EXPECT_EQ(text(lib.parameterName(Gain)), "Gain");
+    EXPECT_NE(indexNamed(lib, "Gain"), FF_FAIL);
     EXPECT_EQ(lib.deinitialise(), FF_SUCCESS);
 }
 

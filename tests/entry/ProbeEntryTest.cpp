@@ -2,6 +2,7 @@
 // meet real declarations. Ranges are asked for where real units matter.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "EntryHarness.h"
 
@@ -104,6 +105,19 @@ TEST_F(ProbeEntry, GeneratorTakesNoInput) {
     EXPECT_EQ(library.caps(FF_CAP_MINIMUM_INPUT_FRAMES), 0u);
     EXPECT_EQ(library.caps(FF_CAP_MAXIMUM_INPUT_FRAMES), 0u);
     EXPECT_EQ(library.inputStatus(instance, 0), FF_FAIL);
+}
+
+// The probe's registration names no framework hook. Without the GL-loading one every instance would
+// have no GL and fail every frame; the ranges asked above would go unnoticed without the other.
+TEST_F(ProbeEntry, RegistrationCarriesTheFrameworkHooks) {
+    ffglhost::HostInstance* source = instantiate(4, 4);
+    ASSERT_NE(source, nullptr);
+    ffglhost::HostFramebuffer target;
+    ASSERT_TRUE(ffglhost::createHostFramebuffer(target, 4, 4, ffglhost::Rgba8{255, 0, 0, 255}));
+    keep(target);
+    EXPECT_EQ(source->processFrame(nullptr, target), FF_SUCCESS);
+    // A source whose effect draws nothing clears its frame: the host's red is gone.
+    EXPECT_EQ(ffglhost::readPixelsRgba8(target.framebuffer, 0, 0, 4, 4), std::vector<uint8_t>(4 * 4 * 4, 0));
 }
 
 TEST_F(ProbeEntry, TextParametersCopyAndCut) {

@@ -2,6 +2,7 @@
 // (code 41), which switches the library to real units for good; cases that need normalised units
 // live in NormalisedUnitsTest.cpp.
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,10 +17,50 @@ class EmberplateEntry : public EntryTest {
 protected:
     EmberplateEntry() : EntryTest(EMBERPLATE_LIBRARY, ffglhost::Units::Normalised) {}
 
+    void SetUp() override {
+        EntryTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        // Found by name, as a host finds them; each colour takes four indices from its hue on.
+        heatFrom = parameter("Heat From");
+        gain = parameter("Gain");
+        cellSize = parameter("Cell Size");
+        cellShape = parameter("Cell Shape");
+        rise = parameter("Rise");
+        palette = parameter("Palette");
+        colorA = parameter("Color A");
+        colorAAlpha = parameter("Color A_alpha");
+        colorB = parameter("Color B");
+        paletteShift = parameter("Palette Shift");
+        glyphs = parameter("Glyphs");
+        transparentCold = parameter("Transparent Cold");
+        reset = parameter("Reset");
+        fxOpacity = parameter("FX Opacity");
+        audioFft = parameter("Audio FFT");
+    }
+
     void useRealUnits() const {
         RangeStruct r{};
         ASSERT_EQ(library.range(0, r), FF_SUCCESS);
     }
+
+    // Host indices.
+    FFUInt32 heatFrom = 0;
+    FFUInt32 gain = 0;
+    FFUInt32 cellSize = 0;
+    FFUInt32 cellShape = 0;
+    FFUInt32 rise = 0;
+    FFUInt32 palette = 0;
+    FFUInt32 colorA = 0;
+    FFUInt32 colorAAlpha = 0;
+    FFUInt32 colorB = 0;
+    FFUInt32 paletteShift = 0;
+    FFUInt32 glyphs = 0;
+    FFUInt32 transparentCold = 0;
+    FFUInt32 reset = 0;
+    FFUInt32 fxOpacity = 0;
+    FFUInt32 audioFft = 0;
 };
 
 TEST_F(EmberplateEntry, IdentityRecords) {
@@ -70,10 +111,10 @@ TEST_F(EmberplateEntry, PluginLevelAnswers) {
         {"cap retired processopengl", FF_GET_PLUGIN_CAPS, 4, false, 0},
         {"cap unknown", FF_GET_PLUGIN_CAPS, 1234, false, 0},
         {"short name", FF_GET_PLUGIN_SHORT_NAME, 0, false, 0},
-        {"separators", FF_GET_NUM_ELEMENT_SEPARATORS, Palette, false, 0},
+        {"separators", FF_GET_NUM_ELEMENT_SEPARATORS, palette, false, 0},
         {"enable cap 16", FF_ENABLE_PLUGIN_CAP, 16, true, FailPointer},
         {"enable cap 5", FF_ENABLE_PLUGIN_CAP, 5, true, FailPointer},
-        {"file extensions", FF_GET_NUM_FILE_PARAMETER_EXTENSIONS, Gain, false, 0},
+        {"file extensions", FF_GET_NUM_FILE_PARAMETER_EXTENSIONS, gain, false, 0},
         {"input 0 in use", FF_GET_INPUT_STATUS, 0, true, 1},
         {"input 1 not there", FF_GET_INPUT_STATUS, 1, true, FailPointer},
     };
@@ -83,9 +124,9 @@ TEST_F(EmberplateEntry, PluginLevelAnswers) {
     }
 
     // The separator index query has nothing to answer.
-    GetSeparatorElementIndexStruct separator{Palette, 0};
+    GetSeparatorElementIndexStruct separator{palette, 0};
     EXPECT_EQ(bitsOf(library.call(FF_GET_SEPARATOR_ELEMENT_INDEX, &separator)), FailPointer);
-    GetFileParameterExtensionStruct extension{Gain, 0};
+    GetFileParameterExtensionStruct extension{gain, 0};
     EXPECT_EQ(library.call(FF_GET_FILE_PARAMETER_EXTENSION, &extension).PointerValue, nullptr);
 
     // No thumbnail: the host's size fields are cleared so it reads no pixels.
@@ -105,7 +146,7 @@ TEST_F(EmberplateEntry, DeclaresTheParameterTable) {
         float max;
         const char* group;
         FFUInt32 elements;
-    } rows[ParameterCount] = {
+    } rows[] = {
         {"Heat From", FF_TYPE_OPTION, 0, 0, 1, "Heat", 6},
         {"Gain", FF_TYPE_STANDARD, 1.2f, 0, 4, "Heat", 0},
         {"Low", FF_TYPE_STANDARD, 0.12f, 0, 1, "Heat", 0},
@@ -141,13 +182,13 @@ TEST_F(EmberplateEntry, DeclaresTheParameterTable) {
         {"FX Opacity", FF_TYPE_STANDARD, 1, 0, 1, "Output", 0},
         {"Audio FFT", FF_TYPE_BUFFER, 0, 0, 1, "", 2048},
     };
-    ASSERT_EQ(library.numParameters(), FFUInt32(ParameterCount));
-    for (FFUInt32 i = 0; i < ParameterCount; ++i) {
+    ASSERT_EQ(library.numParameters(), FFUInt32(std::size(rows)));
+    for (FFUInt32 i = 0; i < std::size(rows); ++i) {
         const auto& row = rows[i];
         SCOPED_TRACE(row.name);
         EXPECT_EQ(text(library.parameterName(i)), row.name);
         EXPECT_EQ(library.parameterType(i), row.type);
-        EXPECT_EQ(library.usage(i), i == AudioFft ? FFUInt32(FF_USAGE_FFT) : FFUInt32(FF_USAGE_STANDARD));
+        EXPECT_EQ(library.usage(i), i == audioFft ? FFUInt32(FF_USAGE_FFT) : FFUInt32(FF_USAGE_STANDARD));
         if (!std::isnan(row.defaultValue)) {
             // Defaults travel in the row's own unit, never squeezed into 0..1.
             EXPECT_EQ(library.defaultFloat(i), row.defaultValue);
@@ -171,10 +212,10 @@ TEST_F(EmberplateEntry, DeclaresTheParameterTable) {
         FFUInt32 index;
         std::vector<std::string> labels;
     } options[] = {
-        {HeatFrom, {"Warm Colors", "Brightness", "Dark Areas", "Motion", "Red", "Saturation"}},
-        {CellShape, {"Square", "Round", "Diamond"}},
-        {Palette, {"Thermal", "Iron", "Rainbow", "Arctic", "Toxic", "Night Vision", "Mono", "Custom"}},
-        {Glyphs, {"Arrows", "Hatch", "Cross", "None"}},
+        {heatFrom, {"Warm Colors", "Brightness", "Dark Areas", "Motion", "Red", "Saturation"}},
+        {cellShape, {"Square", "Round", "Diamond"}},
+        {palette, {"Thermal", "Iron", "Rainbow", "Arctic", "Toxic", "Night Vision", "Mono", "Custom"}},
+        {glyphs, {"Arrows", "Hatch", "Cross", "None"}},
     };
     for (const auto& o : options) {
         for (FFUInt32 k = 0; k < o.labels.size(); ++k) {
@@ -186,21 +227,21 @@ TEST_F(EmberplateEntry, DeclaresTheParameterTable) {
     }
 
     const struct {
-        FFUInt32 index;
+        const char* name;
         float value;
     } colours[] = {
-        {ColorAHue, 0.64f},     {ColorAHue + 1, 0.862069f}, {ColorAHue + 2, 0.227451f},
-        {ColorBHue, 0.870265f}, {ColorBHue + 1, 0.690196f}, {ColorBHue + 2, 1.0f},
+        {"Color A", 0.64f},     {"Color A_saturation", 0.862069f}, {"Color A_brightness", 0.227451f},
+        {"Color B", 0.870265f}, {"Color B_saturation", 0.690196f}, {"Color B_brightness", 1.0f},
     };
     for (const auto& c : colours) {
-        SCOPED_TRACE(c.index);
-        EXPECT_NEAR(library.defaultFloat(c.index), c.value, 1e-5);
-        EXPECT_NEAR(library.getFloat(instance, c.index), c.value, 1e-5);
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(library.defaultFloat(parameter(c.name)), c.value, 1e-5);
+        EXPECT_NEAR(library.getFloat(instance, parameter(c.name)), c.value, 1e-5);
     }
 }
 
 TEST_F(EmberplateEntry, IndicesWithoutParameter) {
-    for (FFUInt32 index : {FFUInt32(ParameterCount), 1000u, 0xFFFFFFFFu}) {
+    for (FFUInt32 index : {EmberplateParameterCount, 1000u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(index);
         EXPECT_EQ(library.parameterName(index), nullptr);
         EXPECT_EQ(bitsOf(library.call(FF_GET_PARAMETER_DEFAULT, index)), FailPointer);
@@ -225,30 +266,30 @@ TEST_F(EmberplateEntry, IndicesWithoutParameter) {
         EXPECT_EQ(library.setElement(instance, index, 0, 1.0f), FF_FAIL);
     }
     // Element indices past the end of an existing parameter.
-    EXPECT_EQ(library.elementName(nullptr, Palette, 8), nullptr);
-    EXPECT_TRUE(std::isnan(library.elementValue(nullptr, Palette, 8)));
-    EXPECT_EQ(library.setElement(instance, AudioFft, 2048, 1.0f), FF_FAIL);
-    EXPECT_EQ(library.setElement(instance, AudioFft, 0xFFFFFFFF, 1.0f), FF_FAIL);
+    EXPECT_EQ(library.elementName(nullptr, palette, 8), nullptr);
+    EXPECT_TRUE(std::isnan(library.elementValue(nullptr, palette, 8)));
+    EXPECT_EQ(library.setElement(instance, audioFft, 2048, 1.0f), FF_FAIL);
+    EXPECT_EQ(library.setElement(instance, audioFft, 0xFFFFFFFF, 1.0f), FF_FAIL);
 }
 
 TEST_F(EmberplateEntry, CodesThatNeedAnInstanceFailWithoutOne) {
-    SetParameterStruct set{Gain, ffglFloatToMixed(0.5f)};
-    SetParameterElementValueStruct element{AudioFft, 0, ffglFloatToMixed(0.5f)};
+    SetParameterStruct set{gain, ffglFloatToMixed(0.5f)};
+    SetParameterElementValueStruct element{audioFft, 0, ffglFloatToMixed(0.5f)};
     const double time = 1.0;
     FFGLViewportStruct vp = viewport();
     SetBeatinfoStruct beat{120.0f, 0.5f};
     SetHostinfoStruct hostInfo{"Host", "1.0"};
     GetParamEventsStruct events{0, nullptr};
     char buffer[8] = {};
-    GetStringStruct name{Gain, {buffer, 7}};
+    GetStringStruct name{gain, {buffer, 7}};
     ProcessOpenGLStruct frame{};
     const struct {
         FFUInt32 code;
         FFMixed input;
     } cases[] = {
-        {FF_GET_PARAMETER_DISPLAY, ffglUIntToMixed(Gain)},
+        {FF_GET_PARAMETER_DISPLAY, ffglUIntToMixed(gain)},
         {FF_SET_PARAMETER, ffglPointerToMixed(&set)},
-        {FF_GET_PARAMETER, ffglUIntToMixed(Gain)},
+        {FF_GET_PARAMETER, ffglUIntToMixed(gain)},
         {FF_GET_INPUT_STATUS, ffglUIntToMixed(0)},
         {FF_PROCESS_OPENGL, ffglPointerToMixed(&frame)},
         {FF_DEINSTANTIATE_GL, ffglUIntToMixed(0)},
@@ -301,14 +342,14 @@ TEST_F(EmberplateEntry, NullRecordsFail) {
 
     // String records without room, or without a buffer, are refused.
     char buffer[4] = {'#', '#', '#', '\0'};
-    EXPECT_EQ(library.group(Gain, buffer, 0), FF_FAIL);
-    EXPECT_EQ(library.group(Gain, nullptr, 16), FF_FAIL);
-    EXPECT_EQ(library.displayName(instance, Gain, buffer, 0), FF_FAIL);
-    EXPECT_EQ(library.displayName(instance, Gain, nullptr, 16), FF_FAIL);
+    EXPECT_EQ(library.group(gain, buffer, 0), FF_FAIL);
+    EXPECT_EQ(library.group(gain, nullptr, 16), FF_FAIL);
+    EXPECT_EQ(library.displayName(instance, gain, buffer, 0), FF_FAIL);
+    EXPECT_EQ(library.displayName(instance, gain, nullptr, 16), FF_FAIL);
     EXPECT_STREQ(buffer, "###");
     // The instance survived all of it.
-    EXPECT_EQ(library.setFloat(instance, Palette, 3.0f), FF_SUCCESS);
-    EXPECT_EQ(display(Palette), "3");
+    EXPECT_EQ(library.setFloat(instance, palette, 3.0f), FF_SUCCESS);
+    EXPECT_EQ(display(palette), "3");
 }
 
 TEST_F(EmberplateEntry, StringCopiesStopAtTheirLimitWithoutTerminator) {
@@ -317,8 +358,8 @@ TEST_F(EmberplateEntry, StringCopiesStopAtTheirLimitWithoutTerminator) {
         FFUInt32 maxToWrite;
         const char* expected;  // buffer contents, starting from all '#'
     } cases[] = {
-        {Rise, 3, "Fla#######"},      {Rise, 6, "Flames####"},     {Rise, 9, "Flames####"},
-        {FxOpacity, 1, "O#########"}, {AudioFft, 9, "##########"},  // no group: nothing copied, still success
+        {rise, 3, "Fla#######"},      {rise, 6, "Flames####"},     {rise, 9, "Flames####"},
+        {fxOpacity, 1, "O#########"}, {audioFft, 9, "##########"},  // no group: nothing copied, still success
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -330,24 +371,24 @@ TEST_F(EmberplateEntry, StringCopiesStopAtTheirLimitWithoutTerminator) {
     }
     // Display names are always empty: the host shows the real names.
     char buffer[5] = {'#', '#', '#', '#', '\0'};
-    EXPECT_EQ(library.displayName(instance, Gain, buffer, 4), FF_SUCCESS);
+    EXPECT_EQ(library.displayName(instance, gain, buffer, 4), FF_SUCCESS);
     EXPECT_STREQ(buffer, "####");
 }
 
 TEST_F(EmberplateEntry, RealUnitsAfterARangeQuery) {
     useRealUnits();
     expectStored({
-        {Gain, 0.3f, 0.3f, "0.30"},
-        {Gain, 7.0f, 4.0f, "4.00"},
-        {Gain, -1.0f, 0.0f, "0.00"},
-        {CellSize, 2.0f, 3.0f, "3.00"},
-        {CellSize, 14.0f, 14.0f, "14.00"},
-        {PaletteShift, -5.0f, -1.0f, "-1.00"},
-        {PaletteShift, -0.25f, -0.25f, "-0.25"},
+        {gain, 0.3f, 0.3f, "0.30"},
+        {gain, 7.0f, 4.0f, "4.00"},
+        {gain, -1.0f, 0.0f, "0.00"},
+        {cellSize, 2.0f, 3.0f, "3.00"},
+        {cellSize, 14.0f, 14.0f, "14.00"},
+        {paletteShift, -5.0f, -1.0f, "-1.00"},
+        {paletteShift, -0.25f, -0.25f, "-0.25"},
     });
 
     // Every ranged parameter holds its declared bounds, whatever arrives.
-    for (FFUInt32 i = 0; i < ParameterCount; ++i) {
+    for (FFUInt32 i = 0; i < EmberplateParameterCount; ++i) {
         if (library.parameterType(i) != FF_TYPE_STANDARD) {
             continue;
         }
@@ -370,19 +411,19 @@ TEST_F(EmberplateEntry, RealUnitsAfterARangeQuery) {
 
 TEST_F(EmberplateEntry, ValuesOfOptionsTogglesColoursAndEvents) {
     expectStored({
-        {Palette, 1.49f, 1.0f, "1"},
-        {Palette, 1.5f, 2.0f, "2"},
-        {Palette, -3.0f, 0.0f, "0"},
+        {palette, 1.49f, 1.0f, "1"},
+        {palette, 1.5f, 2.0f, "2"},
+        {palette, -3.0f, 0.0f, "0"},
         // No upper bound: a host's index past the labels is kept as sent.
-        {Palette, 17.0f, 17.0f, "17"},
-        {Palette, 3e9f, 3e9f, "2147483647"},
-        {TransparentCold, 0.5f, 0.0f, "0"},
-        {TransparentCold, 0.51f, 1.0f, "1"},
-        {ColorAHue, 1.5f, 1.0f, "1.00"},
-        {ColorAHue, -0.2f, 0.0f, "0.00"},
-        {ColorAAlpha, 0.25f, 0.25f, "0.25"},
-        {Reset, 0.3f, 0.3f, "0"},
-        {Reset, 7.0f, 7.0f, "7"},
+        {palette, 17.0f, 17.0f, "17"},
+        {palette, 3e9f, 3e9f, "2147483647"},
+        {transparentCold, 0.5f, 0.0f, "0"},
+        {transparentCold, 0.51f, 1.0f, "1"},
+        {colorA, 1.5f, 1.0f, "1.00"},
+        {colorA, -0.2f, 0.0f, "0.00"},
+        {colorAAlpha, 0.25f, 0.25f, "0.25"},
+        {reset, 0.3f, 0.3f, "0"},
+        {reset, 7.0f, 7.0f, "7"},
     });
 }
 
@@ -391,9 +432,9 @@ TEST_F(EmberplateEntry, FreshInstanceShowsTheTableDefaults) {
         FFUInt32 index;
         const char* shown;
     } cases[] = {
-        {CellSize, "14.00"},   {Gain, "1.20"},      {Palette, "0"},      {ColorAHue, "0.64"},
-        {ColorAAlpha, "1.00"}, {ColorBHue, "0.87"}, {FxOpacity, "1.00"}, {TransparentCold, "0"},
-        {Reset, "0"},          {AudioFft, ""},
+        {cellSize, "14.00"},   {gain, "1.20"},   {palette, "0"},      {colorA, "0.64"},
+        {colorAAlpha, "1.00"}, {colorB, "0.87"}, {fxOpacity, "1.00"}, {transparentCold, "0"},
+        {reset, "0"},          {audioFft, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
@@ -403,7 +444,7 @@ TEST_F(EmberplateEntry, FreshInstanceShowsTheTableDefaults) {
 
 TEST_F(EmberplateEntry, NonFiniteNumbersAreRefusedAndChangeNothing) {
     useRealUnits();
-    const FFUInt32 indices[] = {Gain, CellSize, Palette, ColorAHue, TransparentCold, Reset};
+    const FFUInt32 indices[] = {gain, cellSize, palette, colorA, transparentCold, reset};
     const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity()};
     for (FFUInt32 index : indices) {
@@ -417,35 +458,35 @@ TEST_F(EmberplateEntry, NonFiniteNumbersAreRefusedAndChangeNothing) {
 }
 
 TEST_F(EmberplateEntry, AudioBufferTakesElementsAndDropsNumbers) {
-    EXPECT_EQ(library.setFloat(instance, AudioFft, 0.7f), FF_SUCCESS);
-    EXPECT_EQ(library.setFloat(instance, AudioFft, std::numeric_limits<float>::quiet_NaN()), FF_SUCCESS);
-    EXPECT_EQ(library.getFloat(instance, AudioFft), 0.0f);
-    EXPECT_EQ(display(AudioFft), "");
+    EXPECT_EQ(library.setFloat(instance, audioFft, 0.7f), FF_SUCCESS);
+    EXPECT_EQ(library.setFloat(instance, audioFft, std::numeric_limits<float>::quiet_NaN()), FF_SUCCESS);
+    EXPECT_EQ(library.getFloat(instance, audioFft), 0.0f);
+    EXPECT_EQ(display(audioFft), "");
 
-    EXPECT_EQ(library.setElement(instance, AudioFft, 5, 0.25f), FF_SUCCESS);
-    EXPECT_EQ(library.setElement(instance, AudioFft, 2047, -3.0f), FF_SUCCESS);
-    EXPECT_EQ(library.elementValue(instance, AudioFft, 5), 0.25f);
-    EXPECT_EQ(library.elementValue(instance, AudioFft, 2047), -3.0f);
+    EXPECT_EQ(library.setElement(instance, audioFft, 5, 0.25f), FF_SUCCESS);
+    EXPECT_EQ(library.setElement(instance, audioFft, 2047, -3.0f), FF_SUCCESS);
+    EXPECT_EQ(library.elementValue(instance, audioFft, 5), 0.25f);
+    EXPECT_EQ(library.elementValue(instance, audioFft, 2047), -3.0f);
     // The prototype and other instances keep their own elements.
-    EXPECT_EQ(library.elementValue(nullptr, AudioFft, 5), 0.0f);
+    EXPECT_EQ(library.elementValue(nullptr, audioFft, 5), 0.0f);
     const FFGLViewportStruct vp = viewport();
     FFInstanceID other = library.instantiate(vp);
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(library.elementValue(other, AudioFft, 5), 0.0f);
+    EXPECT_EQ(library.elementValue(other, audioFft, 5), 0.0f);
     EXPECT_EQ(library.deinstantiate(other), FF_SUCCESS);
 }
 
 TEST_F(EmberplateEntry, FloatsTravelAsBitsInTheLowHalf) {
     useRealUnits();
     // A host may leave garbage in the upper half of the value; only the low 32 bits count.
-    SetParameterStruct set{Gain, {}};
+    SetParameterStruct set{gain, {}};
     const uint64_t bits = 0xDEADBEEF00000000ull | 0x3F000000ull;  // 0.5f
     std::memcpy(&set.NewParameterValue, &bits, sizeof bits);
     EXPECT_EQ(library.call(FF_SET_PARAMETER, &set, instance).UIntValue, FF_SUCCESS);
     // Answers carry the bits with the upper half zero.
-    EXPECT_EQ(bitsOf(library.call(FF_GET_PARAMETER, FFUInt32(Gain), instance)), 0x3F000000ull);
-    EXPECT_EQ(bitsOf(library.call(FF_GET_PARAMETER_DEFAULT, FFUInt32(FxOpacity))), 0x3F800000ull);
-    EXPECT_EQ(bitsOf(library.call(FF_GET_NUM_PARAMETERS, FFUInt32(0))), uint64_t(ParameterCount));
+    EXPECT_EQ(bitsOf(library.call(FF_GET_PARAMETER, FFUInt32(gain), instance)), 0x3F000000ull);
+    EXPECT_EQ(bitsOf(library.call(FF_GET_PARAMETER_DEFAULT, FFUInt32(fxOpacity))), 0x3F800000ull);
+    EXPECT_EQ(bitsOf(library.call(FF_GET_NUM_PARAMETERS, FFUInt32(0))), uint64_t(EmberplateParameterCount));
 }
 
 TEST_F(EmberplateEntry, InstancesKeepTheirOwnValues) {
@@ -454,12 +495,12 @@ TEST_F(EmberplateEntry, InstancesKeepTheirOwnValues) {
     FFInstanceID other = library.instantiate(vp);
     ASSERT_NE(other, nullptr);
     EXPECT_NE(other, instance);
-    EXPECT_EQ(library.setFloat(instance, Gain, 3.0f), FF_SUCCESS);
-    EXPECT_EQ(library.setFloat(other, Gain, 0.5f), FF_SUCCESS);
-    EXPECT_EQ(library.getFloat(instance, Gain), 3.0f);
-    EXPECT_EQ(library.getFloat(other, Gain), 0.5f);
+    EXPECT_EQ(library.setFloat(instance, gain, 3.0f), FF_SUCCESS);
+    EXPECT_EQ(library.setFloat(other, gain, 0.5f), FF_SUCCESS);
+    EXPECT_EQ(library.getFloat(instance, gain), 3.0f);
+    EXPECT_EQ(library.getFloat(other, gain), 0.5f);
     EXPECT_EQ(library.deinstantiate(other), FF_SUCCESS);
-    EXPECT_EQ(library.getFloat(instance, Gain), 3.0f);
+    EXPECT_EQ(library.getFloat(instance, gain), 3.0f);
 }
 
 TEST_F(EmberplateEntry, InstanceCodes) {
@@ -494,12 +535,12 @@ TEST_F(EmberplateEntry, InstanceCodes) {
 TEST_F(EmberplateEntry, DeinitialiseLeavesInstancesAndRecreatesThePrototype) {
     EXPECT_EQ(library.deinitialise(), FF_SUCCESS);
     // Queries after de-initialisation bring the prototype back on demand.
-    EXPECT_EQ(library.numParameters(), FFUInt32(ParameterCount));
+    EXPECT_EQ(library.numParameters(), EmberplateParameterCount);
     EXPECT_EQ(library.deinitialise(), FF_SUCCESS);
     EXPECT_EQ(library.initialise(), FF_SUCCESS);
     EXPECT_EQ(library.initialise(), FF_SUCCESS);
-    EXPECT_EQ(library.setFloat(instance, Palette, 2.0f), FF_SUCCESS);
-    EXPECT_EQ(display(Palette), "2");
+    EXPECT_EQ(library.setFloat(instance, palette, 2.0f), FF_SUCCESS);
+    EXPECT_EQ(display(palette), "2");
 }
 
 }  // namespace

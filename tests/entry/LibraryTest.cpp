@@ -38,7 +38,7 @@ TEST(PluginLibrary, MovesAndUnloads) {
     ASSERT_TRUE(second.loaded());
     EXPECT_EQ(second.path(), EMBERPLATE_LIBRARY);
     EXPECT_TRUE(second.hasSetLogCallback());
-    EXPECT_EQ(second.numParameters(), FFUInt32(ParameterCount));
+    EXPECT_EQ(second.numParameters(), EmberplateParameterCount);
     second.unload();
     EXPECT_FALSE(second.loaded());
     EXPECT_EQ(second.numParameters(), FF_FAIL);

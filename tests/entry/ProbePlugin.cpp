@@ -2,9 +2,8 @@
 // no video input, no audio buffer. Its effect only hands the frame on.
 #include <iterator>
 
-#include "CFFGLPluginInfo.h"
-#include "FrameworkHooks.h"
 #include "FxPlugin.h"
+#include "PluginRegistration.h"
 
 namespace {
 
@@ -38,8 +37,9 @@ FFResult createInstance(CFFGLPlugin** instance) {
     return FF_SUCCESS;
 }
 
-const CFFGLPluginInfo probeInfo(createInstance, "VxPb", "Vexlo ParamProbe", 2, 1, 1, 0, FF_SOURCE,
-                                "Every parameter kind", "Vexlo", 0, nullptr, nullptr, nullptr,
-                                fx::frameworkHooks);
+const fx::PluginRegistration registration(fx::PluginDescription::source("VxPb", "Vexlo ParamProbe",
+                                                                        createInstance)
+                                              .description("Every parameter kind")
+                                              .about("Vexlo"));
 
 }  // namespace

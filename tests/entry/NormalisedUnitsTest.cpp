@@ -11,6 +11,12 @@ TEST(Units, NormalisedUntilTheFirstRangeQuery) {
     ASSERT_TRUE(vexlo::test::makeTestGlContextCurrent());
     ffglhost::PluginLibrary lib;
     ASSERT_TRUE(lib.load(EMBERPLATE_LIBRARY)) << lib.error();
+    // Code 5 alone: no range is asked on the way.
+    const FFUInt32 gain = indexNamed(lib, "Gain");
+    const FFUInt32 cellSize = indexNamed(lib, "Cell Size");
+    const FFUInt32 palette = indexNamed(lib, "Palette");
+    const FFUInt32 paletteShift = indexNamed(lib, "Palette Shift");
+    const FFUInt32 audioFft = indexNamed(lib, "Audio FFT");
     const FFGLViewportStruct vp = viewport();
     FFInstanceID a = lib.instantiate(vp);
     FFInstanceID b = lib.instantiate(vp);
@@ -21,18 +27,18 @@ TEST(Units, NormalisedUntilTheFirstRangeQuery) {
     EXPECT_EQ(lib.call(FF_GET_RANGE, static_cast<const void*>(nullptr)).UIntValue, FF_FAIL);
 
     // The default Cell Size of 14 on 3..96 reads back normalised.
-    EXPECT_FLOAT_EQ(lib.getFloat(a, CellSize), (14.0f - 3.0f) / 93.0f);
+    EXPECT_FLOAT_EQ(lib.getFloat(a, cellSize), (14.0f - 3.0f) / 93.0f);
     const struct {
         FFUInt32 index;
         float sent;
         float readBack;
         const char* shown;  // always in the row's own unit
     } cases[] = {
-        {Gain, 0.3f, 0.3f, "1.20"},
+        {gain, 0.3f, 0.3f, "1.20"},
         // Capped at 1 before mapping: 2.0 is the top of the range, not 2 pixels.
-        {CellSize, 2.0f, 1.0f, "96.00"},
-        {CellSize, -1.0f, 0.0f, "3.00"},
-        {PaletteShift, 0.75f, 0.75f, "0.50"},
+        {cellSize, 2.0f, 1.0f, "96.00"},
+        {cellSize, -1.0f, 0.0f, "3.00"},
+        {paletteShift, 0.75f, 0.75f, "0.50"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -41,8 +47,8 @@ TEST(Units, NormalisedUntilTheFirstRangeQuery) {
         EXPECT_EQ(text(lib.display(a, c.index)), c.shown);
     }
     // Kinds without a range are not scaled.
-    EXPECT_EQ(lib.setFloat(a, Palette, 5.0f), FF_SUCCESS);
-    EXPECT_EQ(lib.getFloat(a, Palette), 5.0f);
+    EXPECT_EQ(lib.setFloat(a, palette, 5.0f), FF_SUCCESS);
+    EXPECT_EQ(lib.getFloat(a, palette), 5.0f);
 
     // The probe library has its own flag; its integer and degenerate-range rows map the same way.
     ffglhost::PluginLibrary probe;
@@ -57,13 +63,13 @@ TEST(Units, NormalisedUntilTheFirstRangeQuery) {
     EXPECT_EQ(probe.deinstantiate(p), FF_SUCCESS);
 
     // One range query, for any parameter, switches both existing instances.
-    EXPECT_EQ(lib.setFloat(b, Gain, 0.5f), FF_SUCCESS);  // stored as 2.0
+    EXPECT_EQ(lib.setFloat(b, gain, 0.5f), FF_SUCCESS);  // stored as 2.0
     RangeStruct r{};
-    ASSERT_EQ(lib.range(AudioFft, r), FF_SUCCESS);
-    EXPECT_FLOAT_EQ(lib.getFloat(a, Gain), 1.2f);
-    EXPECT_FLOAT_EQ(lib.getFloat(b, Gain), 2.0f);
-    EXPECT_EQ(lib.setFloat(a, CellSize, 2.0f), FF_SUCCESS);
-    EXPECT_EQ(lib.getFloat(a, CellSize), 3.0f);
+    ASSERT_EQ(lib.range(audioFft, r), FF_SUCCESS);
+    EXPECT_FLOAT_EQ(lib.getFloat(a, gain), 1.2f);
+    EXPECT_FLOAT_EQ(lib.getFloat(b, gain), 2.0f);
+    EXPECT_EQ(lib.setFloat(a, cellSize, 2.0f), FF_SUCCESS);
+    EXPECT_EQ(lib.getFloat(a, cellSize), 3.0f);
 
     EXPECT_EQ(lib.deinstantiate(a), FF_SUCCESS);
     EXPECT_EQ(lib.deinstantiate(b), FF_SUCCESS);

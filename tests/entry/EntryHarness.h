@@ -1,5 +1,5 @@
-// What the entry tests share: Emberplate's host indices, small helpers for the raw answers, and the
-// fixture that opens the library under test in a host session with one instance per case.
+// What the entry tests share: small helpers for the raw answers, and the fixture that opens the
+// library under test in a host session with one instance per case.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,12 +9,13 @@
 #include <initializer_list>
 #include <string>
 
-#include "EmberplateHostIndex.h"
 #include "PluginTest.h"
 
 namespace entrytest {
 
-using namespace vexlo::test::emberplate;
+// Emberplate's host parameters: its 25 plain rows, its two colours with four indices each (hue,
+// saturation, brightness, alpha) and the audio buffer.
+constexpr FFUInt32 EmberplateParameterCount = 34;
 
 inline FFGLViewportStruct viewport(uint32_t width = 64, uint32_t height = 48) {
     return FFGLViewportStruct{0, 0, width, height};
@@ -31,6 +32,20 @@ constexpr uint64_t FailPointer = 0x00000000FFFFFFFFull;
 
 inline std::string text(const char* s) {
     return s != nullptr ? std::string(s) : std::string("(null)");
+}
+
+// The index of the named parameter, asked of every index with code 5 as a host without a session does:
+// for the tests that hold the library bare, where a session's initialisation and range queries would
+// come before their own calls. Fails the test when there is none.
+inline FFUInt32 indexNamed(const ffglhost::PluginLibrary& library, const std::string& name) {
+    const FFUInt32 count = library.numParameters();
+    for (FFUInt32 i = 0; count != FF_FAIL && i < count; ++i) {
+        if (text(library.parameterName(i)) == name) {
+            return i;
+        }
+    }
+    ADD_FAILURE() << "no parameter named " << name;
+    return FF_FAIL;
 }
 
 // One library under test, opened with the units it needs, and one instance of it for each case.
