@@ -1,11 +1,11 @@
 #include "SharedContextsRecorder.h"
 
-#include <dlfcn.h>
 #include <glad/gl.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <set>
+
+#include "DriverGlFunction.h"
 
 #undef glGenVertexArrays
 #undef glDeleteVertexArrays
@@ -98,17 +98,6 @@ Recorder& recorder() {
     return instance;
 }
 
-// The driver's function of the name, never this executable's own export of it.
-template <typename Function>
-Function driver(const char* name) {
-    void* function = reinterpret_cast<void*>(eglGetProcAddress(name));
-    if (function == nullptr || function == dlsym(RTLD_DEFAULT, name)) {
-        std::fprintf(stderr, "no driver function %s to forward to\n", name);
-        std::abort();
-    }
-    return reinterpret_cast<Function>(function);
-}
-
 }  // namespace
 
 void startRecordingContainers() {
@@ -150,43 +139,43 @@ using frames::recorder;
 extern "C" {
 
 __attribute__((visibility("default"))) void glGenVertexArrays(GLsizei count, GLuint* names) {
-    static const auto real = frames::driver<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays");
+    static const auto real = frames::driverGl<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays");
     real(count, names);
     recorder().made(ContainerKind::VertexArray, count, names);
 }
 
 __attribute__((visibility("default"))) void glDeleteVertexArrays(GLsizei count, const GLuint* names) {
-    static const auto real = frames::driver<PFNGLDELETEVERTEXARRAYSPROC>("glDeleteVertexArrays");
+    static const auto real = frames::driverGl<PFNGLDELETEVERTEXARRAYSPROC>("glDeleteVertexArrays");
     recorder().deleted(ContainerKind::VertexArray, count, names);
     real(count, names);
 }
 
 __attribute__((visibility("default"))) void glBindVertexArray(GLuint name) {
-    static const auto real = frames::driver<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray");
+    static const auto real = frames::driverGl<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray");
     recorder().bound(ContainerKind::VertexArray, name);
     real(name);
 }
 
 __attribute__((visibility("default"))) void glGenFramebuffers(GLsizei count, GLuint* names) {
-    static const auto real = frames::driver<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
+    static const auto real = frames::driverGl<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
     real(count, names);
     recorder().made(ContainerKind::Framebuffer, count, names);
 }
 
 __attribute__((visibility("default"))) void glDeleteFramebuffers(GLsizei count, const GLuint* names) {
-    static const auto real = frames::driver<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
+    static const auto real = frames::driverGl<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
     recorder().deleted(ContainerKind::Framebuffer, count, names);
     real(count, names);
 }
 
 __attribute__((visibility("default"))) void glBindFramebuffer(GLenum target, GLuint name) {
-    static const auto real = frames::driver<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
+    static const auto real = frames::driverGl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
     recorder().bound(ContainerKind::Framebuffer, name);
     real(target, name);
 }
 
 __attribute__((visibility("default"))) GLboolean glIsFramebuffer(GLuint name) {
-    static const auto real = frames::driver<PFNGLISFRAMEBUFFERPROC>("glIsFramebuffer");
+    static const auto real = frames::driverGl<PFNGLISFRAMEBUFFERPROC>("glIsFramebuffer");
     if (recorder().hiddenFramebuffer(name)) return GL_FALSE;
     return real(name);
 }
