@@ -67,13 +67,13 @@ using frames::recorder;
 extern "C" {
 
 __attribute__((visibility("default"))) void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
-    static const auto real = frames::driverGl<PFNGLDRAWARRAYSPROC>("glDrawArrays");
+    static const auto real = vexlo::test::driverGl<PFNGLDRAWARRAYSPROC>("glDrawArrays");
     recorder().draw("glDrawArrays");
     real(mode, first, count);
 }
 
 __attribute__((visibility("default"))) void glClear(GLbitfield mask) {
-    static const auto real = frames::driverGl<PFNGLCLEARPROC>("glClear");
+    static const auto real = vexlo::test::driverGl<PFNGLCLEARPROC>("glClear");
     recorder().draw("glClear");
     real(mask);
 }

@@ -139,43 +139,43 @@ using frames::recorder;
 extern "C" {
 
 __attribute__((visibility("default"))) void glGenVertexArrays(GLsizei count, GLuint* names) {
-    static const auto real = frames::driverGl<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays");
+    static const auto real = vexlo::test::driverGl<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays");
     real(count, names);
     recorder().made(ContainerKind::VertexArray, count, names);
 }
 
 __attribute__((visibility("default"))) void glDeleteVertexArrays(GLsizei count, const GLuint* names) {
-    static const auto real = frames::driverGl<PFNGLDELETEVERTEXARRAYSPROC>("glDeleteVertexArrays");
+    static const auto real = vexlo::test::driverGl<PFNGLDELETEVERTEXARRAYSPROC>("glDeleteVertexArrays");
     recorder().deleted(ContainerKind::VertexArray, count, names);
     real(count, names);
 }
 
 __attribute__((visibility("default"))) void glBindVertexArray(GLuint name) {
-    static const auto real = frames::driverGl<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray");
+    static const auto real = vexlo::test::driverGl<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray");
     recorder().bound(ContainerKind::VertexArray, name);
     real(name);
 }
 
 __attribute__((visibility("default"))) void glGenFramebuffers(GLsizei count, GLuint* names) {
-    static const auto real = frames::driverGl<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
+    static const auto real = vexlo::test::driverGl<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
     real(count, names);
     recorder().made(ContainerKind::Framebuffer, count, names);
 }
 
 __attribute__((visibility("default"))) void glDeleteFramebuffers(GLsizei count, const GLuint* names) {
-    static const auto real = frames::driverGl<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
+    static const auto real = vexlo::test::driverGl<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
     recorder().deleted(ContainerKind::Framebuffer, count, names);
     real(count, names);
 }
 
 __attribute__((visibility("default"))) void glBindFramebuffer(GLenum target, GLuint name) {
-    static const auto real = frames::driverGl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
+    static const auto real = vexlo::test::driverGl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
     recorder().bound(ContainerKind::Framebuffer, name);
     real(target, name);
 }
 
 __attribute__((visibility("default"))) GLboolean glIsFramebuffer(GLuint name) {
-    static const auto real = frames::driverGl<PFNGLISFRAMEBUFFERPROC>("glIsFramebuffer");
+    static const auto real = vexlo::test::driverGl<PFNGLISFRAMEBUFFERPROC>("glIsFramebuffer");
     if (recorder().hiddenFramebuffer(name)) return GL_FALSE;
     return real(name);
 }

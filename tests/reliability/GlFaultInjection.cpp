@@ -1,8 +1,8 @@
 #include "GlFaultInjection.h"
 
-#include <EGL/egl.h>
-
 #include <atomic>
+
+#include "DriverGlFunction.h"
 
 namespace {
 
@@ -21,11 +21,6 @@ constexpr GLint Rg16f = 0x822F;
 std::atomic<glfault::Fault> armed{glfault::Fault::None};
 std::atomic<int> linksLeft{0};
 std::atomic<long> intercepted{0};
-
-template <typename Function>
-Function driver(const char* name) {
-    return reinterpret_cast<Function>(eglGetProcAddress(name));
-}
 
 bool isArmed(glfault::Fault fault) {
     intercepted.fetch_add(1);
@@ -56,7 +51,7 @@ long interceptedCalls() {
 EXPORTED void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                            GLint border, GLenum format, GLenum type, const void* pixels) {
     using Function = void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
-    static const Function real = driver<Function>("glTexImage2D");
+    static const Function real = vexlo::test::driverGl<Function>("glTexImage2D");
     if (isArmed(glfault::Fault::RefuseFloatTextures) &&
         (internalFormat == Rgba16f || internalFormat == Rg16f)) {
         // A negative size makes the driver itself refuse, with its own error and no storage.
@@ -68,14 +63,14 @@ EXPORTED void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLs
 
 EXPORTED GLenum glCheckFramebufferStatus(GLenum target) {
     using Function = GLenum (*)(GLenum);
-    static const Function real = driver<Function>("glCheckFramebufferStatus");
+    static const Function real = vexlo::test::driverGl<Function>("glCheckFramebufferStatus");
     const GLenum status = real(target);
     return isArmed(glfault::Fault::IncompleteFramebuffers) ? FramebufferUnsupported : status;
 }
 
 EXPORTED void glGetProgramiv(GLuint program, GLenum name, GLint* value) {
     using Function = void (*)(GLuint, GLenum, GLint*);
-    static const Function real = driver<Function>("glGetProgramiv");
+    static const Function real = vexlo::test::driverGl<Function>("glGetProgramiv");
     real(program, name, value);
     if (name == LinkStatus && isArmed(glfault::Fault::FailNthLink) && linksLeft.fetch_sub(1) == 1) {
         *value = 0;
@@ -84,7 +79,7 @@ EXPORTED void glGetProgramiv(GLuint program, GLenum name, GLint* value) {
 
 EXPORTED GLenum glGetError() {
     using Function = GLenum (*)();
-    static const Function real = driver<Function>("glGetError");
+    static const Function real = vexlo::test::driverGl<Function>("glGetError");
     const GLenum error = real();
     return isArmed(glfault::Fault::EndlessErrors) ? OutOfMemory : error;
 }

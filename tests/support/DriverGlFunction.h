@@ -3,7 +3,7 @@
 // driver's function, which only eglGetProcAddress still finds.
 #pragma once
 
-namespace frames {
+namespace vexlo::test {
 
 // Aborts when the driver has no function of the name, or when the resolver answers with the export
 // itself: the export would call itself for ever.
@@ -14,4 +14,4 @@ Function driverGl(const char* name) {
     return reinterpret_cast<Function>(driverGlFunction(name));
 }
 
-}  // namespace frames
+}  // namespace vexlo::test

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace frames {
+namespace vexlo::test {
 
 void* driverGlFunction(const char* name) {
     void* function = reinterpret_cast<void*>(eglGetProcAddress(name));
@@ -17,4 +17,4 @@ void* driverGlFunction(const char* name) {
     return function;
 }
 
-}  // namespace frames
+}  // namespace vexlo::test
