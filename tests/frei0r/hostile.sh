@@ -4,7 +4,7 @@
 # call, and a host that exits while another of its threads is inside f0r_update, again and again.
 #   hostile.sh <filter.so> <frei0r-hostile-host>
 # In a sanitizer build (FREI0R_SANITIZED=1) the address-space case is left out: the sanitizer's own
-# reservations leave no meaningful limit to set.
+# reservations leave no meaningful limit to set. HOSTILE_RUNS (default 20) sets how many exits are tried.
 set -uo pipefail
 
 filter=$1 host=$2
@@ -86,7 +86,7 @@ run_case "no memory at the first call" no-memory-first && result "no memory at t
 # The exit lands at a different point of a new instance's set-up and frames each time: the first
 # 300 ms, where the driver compiles the effect's programs (an address sanitizer caught freed memory
 # read there in about one run of three before the filter ended its GL thread at exit).
-runs=20
+runs=${HOSTILE_RUNS:-20}
 exits=0
 for run in $(seq 0 $((runs - 1))); do
     run_case "exit during a frame (run $run)" exit-in-frame $((run * 15)) && exits=$((exits + 1))
