@@ -136,7 +136,8 @@ int queryWithoutMemory(const Frei0rApi& api) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        return fail("usage: frei0r-hostile-host <filter.so> frames|no-thread|exit-in-frame <ms>|no-memory-first");
+        return fail(
+            "usage: frei0r-hostile-host <filter.so> frames|no-thread|exit-in-frame <ms>|no-memory-first");
     }
     Frei0rApi api;
     std::string error;
