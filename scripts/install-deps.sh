@@ -7,7 +7,8 @@
 #   scripts/install-deps.sh examples   also the public-domain photo (python3-skimage) and video
 #                                      (opencv-doc) that scripts/demo.sh --all and scripts/look.sh use
 #   scripts/install-deps.sh frei0r     also the frei0r hosts the filter is tested in (melt,
-#                                      GStreamer), the video they render (opencv-doc), and Xvfb
+#                                      GStreamer), gdb to run a host under, the video they render
+#                                      (opencv-doc), and Xvfb
 #                                      and the X11 headers for the GLX caller test
 #   scripts/install-deps.sh mac        also the macOS cross build: clang, lld 16, llvm (llvm-lipo),
 #                                      npm, and the pinned Zig from npm into ~/.cache/vexlo-macos
@@ -27,7 +28,7 @@ for set in "$@"; do
         windows) packages+=(g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth) ;;
         fuzz) packages+=(clang libclang-rt-14-dev) ;;
         examples) packages+=(python3-skimage opencv-doc) ;;
-        frei0r) packages+=(melt gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+        frei0r) packages+=(melt gdb gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
                            gstreamer1.0-plugins-bad gstreamer1.0-libav opencv-doc xvfb libx11-dev) ;;
         # npm only where no npm is on the PATH: a nodejs package from elsewhere may bring its own.
         mac)

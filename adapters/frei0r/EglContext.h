@@ -17,15 +17,20 @@ public:
     EglContext(const EglContext&) = delete;
     EglContext& operator=(const EglContext&) = delete;
 
-    // Creates an OpenGL 4.1 core context (or the newest the driver gives), makes it current on the
-    // calling thread and loads the adapter's GL entry points. False with error() set on failure.
+    // Creates an OpenGL 4.1 core context (or the newest the driver gives, 3.0 at least), makes it
+    // current on the calling thread and loads the adapter's GL entry points. False with error() set on
+    // failure, naming what each display refused.
     bool create();
     // On the thread it is current on: releases it and destroys it.
     void destroy();
     const std::string& error() const { return lastError; }
 
 private:
-    bool tryDisplay(EGLDisplay candidate);
+    // Framebuffer objects, which the adapter draws into, are core from OpenGL 3.0 on.
+    static constexpr int MinimumGlMajor = 3;
+
+    bool tryDisplay(EGLDisplay candidate, const char* label);
+    void noteRefusal(const char* label, const std::string& why);
 
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;

@@ -1,6 +1,8 @@
 #include "EmbeddedEffect.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,44 +29,57 @@ bool writeAll(int fd, const unsigned char* data, size_t size) {
     return true;
 }
 
+// The name the loader gets for the open file fd. The loader keeps the name it was given, and
+// debuggers and profilers read the library through it from their own processes, where
+// /proc/self/fd/N is one of their own descriptors (gdb then reads a pipe of its own and hangs), so
+// the name holds this process's id. It is used only where it leads to this very file: a /proc of
+// another pid namespace would lead elsewhere.
+bool nameForLoader(int fd, std::string& path) {
+    path = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd);
+    struct stat named {};
+    struct stat opened {};
+    return stat(path.c_str(), &named) == 0 && fstat(fd, &opened) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
 // A file that holds the library: a memfd, or a temporary file already unlinked. -1 on failure.
-int openScratchFile(std::string& path) {
+int openScratchFile() {
     const int memory = memfd_create("vexlo-ffgl-effect", MFD_CLOEXEC);
     if (memory >= 0) {
-        path = "/proc/self/fd/" + std::to_string(memory);
         return memory;
     }
     const char* folder = std::getenv("TMPDIR");
     std::string name =
         std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/vexlo-ffgl-XXXXXX";
-    const int file = mkstemp(name.data());
-    if (file < 0) {
-        return -1;
+    const int file = mkostemp(name.data(), O_CLOEXEC);
+    if (file >= 0) {
+        unlink(name.c_str());
     }
-    path = "/proc/self/fd/" + std::to_string(file);
-    unlink(name.c_str());
     return file;
 }
 
 }  // namespace
 
 bool openEmbeddedEffect(ffglhost::HostSession& session, std::string& error) {
-    std::string path;
-    const int fd = openScratchFile(path);
+    const int fd = openScratchFile();
     if (fd < 0) {
         error = "cannot make a file for the embedded effect";
         return false;
     }
+    std::string path;
     const size_t size = size_t(vexlo_embedded_effect_end - vexlo_embedded_effect_start);
-    const bool opened =
-        writeAll(fd, vexlo_embedded_effect_start, size) && session.open(path, effectSessionOptions());
+    const bool written = writeAll(fd, vexlo_embedded_effect_start, size);
+    const bool named = written && nameForLoader(fd, path);
+    const bool opened = named && session.open(path, effectSessionOptions());
     if (!opened) {
-        error = session.error().empty() ? "cannot write the embedded effect" : session.error();
+        error = !written ? "cannot write the embedded effect"
+                : !named ? "no name under /proc leads to the embedded effect's file"
+                         : session.error();
         close(fd);
     }
     // On success the descriptor stays open for the life of the process: the loader knows the library
-    // by its path, and a later "/proc/self/fd/N" with the same number (another filter of ours) would be
-    // taken for this library.
+    // by its path, and a later "/proc/<pid>/fd/N" with the same number (another filter of ours) would
+    // be taken for this library.
     return opened;
 }
 

@@ -1,6 +1,7 @@
 #include "FilterInstance.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "HostString.h"
@@ -28,19 +29,31 @@ bool sameValue(const Frei0rParam& param, const ParamValue& a, const ParamValue& 
     }
 }
 
+// Runs call; what it throws costs only this call and is told once.
+template <typename Call>
+void toldIfThrown(FilterRuntime& runtime, Call call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        runtime.reportPassThrough(FilterRuntime::PassThrough::FrameFailed, error.what());
+    } catch (...) {
+        runtime.reportPassThrough(FilterRuntime::PassThrough::FrameFailed, "an exception of unknown type");
+    }
+}
+
 }  // namespace
 
 class FilterInstance::FrameJob final : public GlJob {
 public:
-    FrameJob(FilterInstance& owner, const MappedTime& time, const uint32_t* in, uint32_t* out)
-        : owner(owner), time(time), in(in), out(out) {}
-    void runOnGlThread() override { owner.runFrame(time, in, out, drawn); }
+    FrameJob(FilterInstance& owner, double seconds, const uint32_t* in, uint32_t* out)
+        : owner(owner), seconds(seconds), in(in), out(out) {}
+    void runOnGlThread() override { owner.runFrame(seconds, in, out, drawn); }
 
     bool drawn = false;
 
 private:
     FilterInstance& owner;
-    const MappedTime& time;
+    const double seconds;
     const uint32_t* in;
     uint32_t* out;
 };
@@ -69,12 +82,18 @@ FilterInstance::FilterInstance(FilterRuntime& runtime, uint32_t width, uint32_t 
 }
 
 FilterInstance::~FilterInstance() {
-    std::lock_guard<std::mutex> guard(frameLock);
-    if (gl != nullptr) {
-        DestroyJob job(*this);
-        gl->run(job);
-        runtime.releaseGl();
-    }
+    // A destructor that throws ends the application, so whatever fails here costs only the effect's
+    // instance and its GL objects (a GL thread that no longer runs has taken its context with them).
+    toldIfThrown(runtime, [this] {
+        std::lock_guard<std::mutex> guard(frameLock);
+        if (gl != nullptr) {
+            DestroyJob job(*this);
+            if (!gl->run(job) && *job.failure() != '\0') {
+                runtime.reportPassThrough(FilterRuntime::PassThrough::FrameFailed, job.failure());
+            }
+            runtime.releaseGl();
+        }
+    });
 }
 
 void FilterInstance::setParam(int index, const void* param) {
@@ -139,6 +158,19 @@ void FilterInstance::update(double hostTime, const uint32_t* in, uint32_t* out) 
     if (out == nullptr) {
         return;
     }
+    bool drawn = false;
+    toldIfThrown(runtime, [&] { drawn = draw(hostTime, in, out); });
+    if (!drawn) {
+        const size_t bytes = size_t(width) * height * 4;
+        if (in != nullptr) {
+            std::memmove(out, in, bytes);
+        } else {
+            std::memset(out, 0, bytes);
+        }
+    }
+}
+
+bool FilterInstance::draw(double hostTime, const uint32_t* in, uint32_t* out) {
     std::lock_guard<std::mutex> guard(frameLock);
     {
         std::lock_guard<std::mutex> valuesGuard(valuesLock);
@@ -150,39 +182,52 @@ void FilterInstance::update(double hostTime, const uint32_t* in, uint32_t* out) 
             }
         }
     }
-    const MappedTime time = clock.map(hostTime);
+    const double seconds = clock.map(hostTime);
     if (gl == nullptr && !glRefused) {
         gl = runtime.acquireGl();
         glRefused = gl == nullptr;
     }
-    bool drawn = false;
-    if (gl != nullptr) {
-        FrameJob job(*this, time, in, out);
-        gl->run(job);
-        drawn = job.drawn;
+    if (gl == nullptr) {
+        return false;
     }
-    if (!drawn) {
-        const size_t bytes = size_t(width) * height * 4;
-        if (in != nullptr) {
-            std::memmove(out, in, bytes);
-        } else {
-            std::memset(out, 0, bytes);
+    const bool refusedBefore = frameRefused;
+    FrameJob job(*this, seconds, in, out);
+    if (!gl->run(job)) {
+        if (*job.failure() != '\0') {
+            runtime.reportPassThrough(FilterRuntime::PassThrough::FrameFailed, job.failure());
         }
+        return false;
     }
+    if (job.drawn) {
+        runtime.frameDrawn();
+    }
+    if (frameRefused && !refusedBefore) {
+        char why[256];
+        std::snprintf(why, sizeof why, "no instance at %ux%u on OpenGL %s", unsigned(width), unsigned(height),
+                      gl->version());
+        runtime.reportPassThrough(FilterRuntime::PassThrough::EffectRefused, why);
+    }
+    return job.drawn;
 }
 
-void FilterInstance::runFrame(const MappedTime& time, const uint32_t* in, uint32_t* out, bool& drawn) {
+void FilterInstance::runFrame(double seconds, const uint32_t* in, uint32_t* out, bool& drawn) {
     const ffglhost::PluginLibrary& plugin = runtime.plugin();
     if (!frameReady && !frameRefused) {
-        frameReady = frame.create(plugin, width, height, runtime.effect().pluginType == FF_EFFECT);
-        frameRefused = !frameReady;
         sets.reserve(layout.size() * 3);
+        try {
+            frameReady = frame.create(plugin, width, height, runtime.effect().pluginType == FF_EFFECT);
+        } catch (...) {
+            // Out of memory half way: nothing is kept, so that the next frame starts afresh.
+            frame.destroy(plugin);
+            throw;
+        }
+        frameRefused = !frameReady;
     }
     if (!frameReady) {
         return;
     }
     sendChangedValues();
-    setPluginTime(plugin, frame.instance(), time.seconds);
+    setPluginTime(plugin, frame.instance(), seconds);
     drawn = frame.process(plugin, in, out);
 }
 

@@ -31,13 +31,16 @@ public:
     void setParam(int index, const void* param);
     void getParam(int index, void* param);
 
-    // A frame. When the effect cannot draw it (no GL, refused), the input passes through unchanged.
+    // A frame. When the effect cannot draw it (no GL, refused, failed), the input passes through
+    // unchanged, and the first such frame of its kind says why on stderr. Throws nothing.
     void update(double hostTime, const uint32_t* in, uint32_t* out);
 
 private:
     class FrameJob;
     class DestroyJob;
-    void runFrame(const MappedTime& time, const uint32_t* in, uint32_t* out, bool& drawn);
+    // True when the effect drew the frame into out.
+    bool draw(double hostTime, const uint32_t* in, uint32_t* out);
+    void runFrame(double seconds, const uint32_t* in, uint32_t* out, bool& drawn);
     void sendChangedValues();
 
     FilterRuntime& runtime;

@@ -7,6 +7,7 @@
 
 #include <HostSession.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,14 +30,23 @@ public:
     const std::vector<Frei0rParam>& layout() const { return params; }
     const TimeSettings& timeSettings() const { return time; }
 
-    // The running GL thread for one more user, or null when no context can be made (reported once on
-    // stderr). Every non-null answer is paired with one releaseGl().
+    // The running GL thread for one more user, or null when there is none: no context or no thread
+    // (reported once on stderr), or the process is exiting. Every non-null answer is paired with one
+    // releaseGl().
     GlThread* acquireGl();
     void releaseGl();
+    // After the effect drew a frame on the GL thread.
+    void frameDrawn();
+
+    // Why frames pass through, said on stderr once per process for each kind, as the filter reports
+    // its other problems. Allocates nothing, so that it can tell of a failed allocation.
+    enum class PassThrough { NoGl, EffectRefused, FrameFailed, Count };
+    void reportPassThrough(PassThrough kind, const char* why);
 
 private:
     FilterRuntime() = default;
     void load();
+    static void endGlAtExit();
 
     std::once_flag loaded;
     bool usable = false;
@@ -48,7 +58,11 @@ private:
     std::mutex glLock;
     GlThread gl;
     int glUsers = 0;
-    bool glReported = false;
+    bool exiting = false;  // guarded by glLock
+    std::once_flag exitHandlerAfterContext;
+    std::once_flag exitHandlerAfterFrame;
+
+    std::atomic<bool> reported[size_t(PassThrough::Count)] = {};
 };
 
 }  // namespace frei0r

@@ -63,14 +63,19 @@ FREI0R_EXPORT void f0r_get_plugin_info(f0r_plugin_info_t* info) {
 }
 
 FREI0R_EXPORT void f0r_get_param_info(f0r_param_info_t* info, int index) {
-    FilterRuntime& runtime = FilterRuntime::get();
-    if (info == nullptr || !runtime.ready() || index < 0 || size_t(index) >= runtime.layout().size()) {
+    if (info == nullptr) {
         return;
     }
-    const frei0r::Frei0rParam& param = runtime.layout()[size_t(index)];
-    info->name = param.name.c_str();
-    info->type = int(param.type);
-    info->explanation = param.explanation.c_str();
+    guarded([info, index] {
+        FilterRuntime& runtime = FilterRuntime::get();
+        if (!runtime.ready() || index < 0 || size_t(index) >= runtime.layout().size()) {
+            return;
+        }
+        const frei0r::Frei0rParam& param = runtime.layout()[size_t(index)];
+        info->name = param.name.c_str();
+        info->type = int(param.type);
+        info->explanation = param.explanation.c_str();
+    });
 }
 
 FREI0R_EXPORT f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
@@ -85,7 +90,7 @@ FREI0R_EXPORT f0r_instance_t f0r_construct(unsigned int width, unsigned int heig
 }
 
 FREI0R_EXPORT void f0r_destruct(f0r_instance_t instance) {
-    delete asInstance(instance);
+    guarded([instance] { delete asInstance(instance); });
 }
 
 FREI0R_EXPORT void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param, int index) {
@@ -96,7 +101,7 @@ FREI0R_EXPORT void f0r_set_param_value(f0r_instance_t instance, f0r_param_t para
 
 FREI0R_EXPORT void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int index) {
     if (instance != nullptr) {
-        asInstance(instance)->getParam(index, param);
+        guarded([&] { asInstance(instance)->getParam(index, param); });
     }
 }
 

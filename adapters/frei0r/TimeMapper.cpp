@@ -46,7 +46,7 @@ bool parseTimeSettings(const std::string& text, TimeSettings& settings) {
     return true;
 }
 
-MappedTime TimeMapper::map(double hostTime) {
+double TimeMapper::map(double hostTime) {
     if (settings.unit == TimeUnit::Frames || !usable(hostTime)) {
         return advanceByFrame();
     }
@@ -56,7 +56,7 @@ MappedTime TimeMapper::map(double hostTime) {
         lastHost = hostTime;
         offset = 0.0;
         lastSeconds = inSeconds(hostTime);
-        return {lastSeconds, true};
+        return lastSeconds;
     }
     if (!lastUsable) {
         // Usable times again after a stretch of frame counting: carry on from the count.
@@ -64,20 +64,20 @@ MappedTime TimeMapper::map(double hostTime) {
         lastHost = hostTime;
         lastSeconds += frameStep > 0.0 ? frameStep : 1.0 / settings.fallbackFps;
         offset = lastSeconds - inSeconds(hostTime);
-        return {lastSeconds, false};
+        return lastSeconds;
     }
 
     const double step = hostTime - lastHost;
     lastHost = hostTime;
     if (step == 0.0) {
         // The same frame again (MLT hands one frame's slices over one by one).
-        return {lastSeconds, false};
+        return lastSeconds;
     }
     const double stepSeconds = readsAsMilliseconds(step) ? step / 1000.0 : step;
     if (stepSeconds < 0.0 || stepSeconds > SeekStep) {
         lastSeconds += RestartGap;
         offset = lastSeconds - inSeconds(hostTime);
-        return {lastSeconds, true};
+        return lastSeconds;
     }
     frameStep = stepSeconds;
     const double stepped = lastSeconds + stepSeconds;
@@ -90,18 +90,18 @@ MappedTime TimeMapper::map(double hostTime) {
     } else {
         lastSeconds = anchored;
     }
-    return {lastSeconds, false};
+    return lastSeconds;
 }
 
-MappedTime TimeMapper::advanceByFrame() {
+double TimeMapper::advanceByFrame() {
     lastUsable = false;
     if (!started) {
         started = true;
         lastSeconds = 0.0;
-        return {lastSeconds, true};
+        return lastSeconds;
     }
     lastSeconds += frameStep > 0.0 ? frameStep : 1.0 / settings.fallbackFps;
-    return {lastSeconds, false};
+    return lastSeconds;
 }
 
 bool TimeMapper::readsAsMilliseconds(double step) {

@@ -3,7 +3,7 @@
 // passes garbage such as -9.2e20 instead), seconds from the clip's in-point that restart per clip and
 // jump on a seek (MLT), seconds of the buffer timestamp (GStreamer), a random number (veejay). The
 // effect wants a clock that only moves forward in frame-sized steps, with a discontinuity it can see
-// (a forward jump longer than any pause) wherever the host's time restarted or jumped.
+// (a forward jump, RestartGap) wherever the host's time restarted or jumped.
 #pragma once
 
 #include <cstdint>
@@ -27,30 +27,30 @@ struct TimeSettings {
 // (e.g. "frames@30"). Answers false, leaving settings alone, for anything else.
 bool parseTimeSettings(const std::string& text, TimeSettings& settings);
 
-struct MappedTime {
-    double seconds = 0.0;  // the effect's frame time; never decreases
-    bool restart = false;  // the host's time restarted or jumped: the effect should start over
-};
-
 class TimeMapper {
 public:
     // Host times beyond this many units (either sign) are garbage, not a position in a stream.
     static constexpr double AbsurdTime = 1.0e9;
     // A step between two frames above this many seconds is a seek, not playback.
     static constexpr double SeekStep = 2.0;
-    // What the effect sees at a restart: a forward jump longer than the pause after which effects
-    // start over (0.6 s in our framework).
+    // What the effect sees where the host's time restarted or jumped: its time leaps this far
+    // forward. FFGL has no call that tells an effect to start over; what an effect in a live FFGL host
+    // sees when a user stops a clip and starts it elsewhere is a stretch of time without frames, and
+    // effects that keep a history across frames take such a gap as the end of it. One second is the
+    // filter's own choice for that stretch: a visible stop, far longer than frames are apart in any
+    // playback, yet short enough that an effect animating with time does not skip far ahead.
     static constexpr double RestartGap = 1.0;
 
     explicit TimeMapper(TimeSettings settings = {}) : settings(settings) {}
 
-    MappedTime map(double hostTime);
+    // The effect's frame time in seconds for this host time; it never decreases.
+    double map(double hostTime);
 
     // The unit the mapper works in at the moment (Detect while it has not seen a step that decides).
     TimeUnit unit() const { return current; }
 
 private:
-    MappedTime advanceByFrame();
+    double advanceByFrame();
     // Whether this step of the host's time reads as milliseconds; settles the unit when it can.
     bool readsAsMilliseconds(double step);
     double inSeconds(double hostTime) const;

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <glad/gl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "FailingAllocations.h"
 #include "Frei0rApi.h"
 #include "PluginTest.h"
 #include "TestFrames.h"
@@ -268,6 +270,38 @@ TEST_F(Frei0rFilter, OddSizes) {
     }
 }
 
+// Frames one pixel wide or high come out black, where 3x3 draws: that is the effect's own answer, not
+// the filter's. The grid is centred on the picture with at least two cells each way, so the picture's
+// centre lines are cell edges, where the gap between the cells is drawn black, and every pixel of such
+// a frame lies on one of them. The filter agrees exactly with the effect driven directly, and without
+// a gap the same pixels show the cells' colour.
+TEST_F(Frei0rFilter, TinyFramesAreTheEffectsOwnAnswer) {
+    const struct {
+        uint32_t width;
+        uint32_t height;
+        bool black;
+    } Sizes[] = {{1, 1, true}, {2, 1, true}, {1, 2, true}, {3, 3, false}};
+    for (const auto& size : Sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        const Frame picture = makePicture(size.width, size.height);
+        const Frame expected = drawDirect(direct(picture, size.width, size.height), 0.0);
+        const Frame drawn = run(make(size.width, size.height), picture);
+        EXPECT_EQ(maxChannelDifference(drawn, expected), 0);
+        const bool black =
+            std::all_of(drawn.begin(), drawn.end(), [](uint32_t p) { return (p & 0xFFFFFFu) == 0; });
+        EXPECT_EQ(black, size.black);
+        if (!size.black) {
+            continue;
+        }
+        f0r_instance_t gapless = make(size.width, size.height);
+        api.setDouble(gapless, "Cell Gap", 0.0);
+        const Frame filled = run(gapless, picture);
+        EXPECT_TRUE(std::none_of(filled.begin(), filled.end(), [](uint32_t p) {
+            return (p & 0xFFFFFFu) == 0;
+        })) << "a pixel without a gap is black";
+    }
+}
+
 TEST_F(Frei0rFilter, GarbageTimesStillDraw) {
     const Frame picture = makePicture(48, 32);
     f0r_instance_t instance = make(48, 32);
@@ -277,6 +311,36 @@ TEST_F(Frei0rFilter, GarbageTimesStillDraw) {
         SCOPED_TRACE(time);
         EXPECT_GT(changedShare(run(instance, picture, time), picture), 0.5);
     }
+}
+
+// Memory that runs out on the GL thread (the frame's row buffer cannot be had when the effect's
+// instance is made) costs those frames, not the application: they pass the picture through and say
+// why once; once memory is back, the instance draws.
+TEST_F(Frei0rFilter, OutOfMemoryOnTheGlThreadPassesThePictureThrough) {
+    const uint32_t width = 1024;
+    const uint32_t height = 1024;
+    const size_t rowBuffer = size_t(width) * height * 4;
+    const Frame picture = makePicture(width, height);
+    f0r_instance_t instance = make(width, height);
+    std::vector<Frame> failed(2, Frame(picture.size(), 0x12345678u));
+    testing::internal::CaptureStderr();
+    failAllocationsFrom(rowBuffer);
+    for (Frame& out : failed) {
+        api.update(instance, 0.0, picture.data(), out.data());
+    }
+    allowAllocations();
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const Frame& out : failed) {
+        EXPECT_EQ(maxChannelDifference(out, picture), 0) << "the picture did not pass through";
+    }
+    size_t lines = 0;
+    for (size_t at = said.find("frei0r filter:"); at != std::string::npos;
+         at = said.find("frei0r filter:", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 1u) << said;
+    EXPECT_NE(said.find("bad_alloc"), std::string::npos) << said;
+    EXPECT_GT(changedShare(run(instance, picture, 0.04), picture), 0.5);
 }
 
 TEST_F(Frei0rFilter, TwentyInstancesFromFourThreads) {

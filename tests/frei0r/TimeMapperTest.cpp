@@ -10,7 +10,6 @@
 
 namespace {
 
-using frei0r::MappedTime;
 using frei0r::TimeMapper;
 using frei0r::TimeSettings;
 using frei0r::TimeUnit;
@@ -18,7 +17,6 @@ using frei0r::TimeUnit;
 struct Step {
     double host;
     double seconds;
-    bool restart;
 };
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -30,74 +28,59 @@ const struct {
     std::vector<Step> steps;
     TimeUnit unitAfter;
 } Cases[] = {
-    {"MLT seconds at 10 fps",
-     {},
-     {{0.0, 0.0, true}, {0.1, 0.1, false}, {0.2, 0.2, false}},
-     TimeUnit::Seconds},
+    {"MLT seconds at 10 fps", {}, {{0.0, 0.0}, {0.1, 0.1}, {0.2, 0.2}}, TimeUnit::Seconds},
     {"ffmpeg milliseconds at 10 fps",
      {},
-     {{0.0, 0.0, true}, {100.0, 0.1, false}, {200.0, 0.2, false}, {300.0, 0.3, false}},
+     {{0.0, 0.0}, {100.0, 0.1}, {200.0, 0.2}, {300.0, 0.3}},
      TimeUnit::Milliseconds},
     {"ffmpeg milliseconds at 25 fps from 5 s",
      {},
-     {{5000.0, 5000.0, true}, {5040.0, 5000.04, false}, {5080.0, 5000.08, false}},
+     {{5000.0, 5000.0}, {5040.0, 5000.04}, {5080.0, 5000.08}},
      TimeUnit::Milliseconds},
     // MLT's slices: every frame arrives once per slice with the same time.
-    {"MLT slices repeat a time",
-     {},
-     {{0.0, 0.0, true}, {0.0, 0.0, false}, {0.1, 0.1, false}, {0.1, 0.1, false}},
-     TimeUnit::Seconds},
+    {"MLT slices repeat a time", {}, {{0.0, 0.0}, {0.0, 0.0}, {0.1, 0.1}, {0.1, 0.1}}, TimeUnit::Seconds},
     // MLT with real_time=-2: each instance sees every second frame.
-    {"every second frame", {}, {{0.1, 0.1, true}, {0.3, 0.3, false}, {0.5, 0.5, false}}, TimeUnit::Seconds},
+    {"every second frame", {}, {{0.1, 0.1}, {0.3, 0.3}, {0.5, 0.5}}, TimeUnit::Seconds},
     {"a new clip restarts from its in-point",
      {},
-     {{0.0, 0.0, true}, {0.1, 0.1, false}, {0.2, 0.2, false}, {0.0, 1.2, true}, {0.1, 1.3, false}},
+     {{0.0, 0.0}, {0.1, 0.1}, {0.2, 0.2}, {0.0, 1.2}, {0.1, 1.3}},
      TimeUnit::Seconds},
     {"a seek forward is a restart",
      {},
-     {{0.0, 0.0, true}, {0.1, 0.1, false}, {30.0, 1.1, true}, {30.1, 1.2, false}},
+     {{0.0, 0.0}, {0.1, 0.1}, {30.0, 1.1}, {30.1, 1.2}},
      TimeUnit::Seconds},
     {"a seek right after the first frame costs only its restart",
      {},
-     {{0.0, 0.0, true}, {30.0, 0.03, false}, {30.1, 0.13, false}, {30.2, 0.23, false}},
+     {{0.0, 0.0}, {30.0, 0.03}, {30.1, 0.13}, {30.2, 0.23}},
      TimeUnit::Seconds},
     {"a millisecond seek backwards is a restart",
      {},
-     {{0.0, 0.0, true}, {100.0, 0.1, false}, {200.0, 0.2, false}, {0.0, 1.2, true}, {100.0, 1.3, false}},
+     {{0.0, 0.0}, {100.0, 0.1}, {200.0, 0.2}, {0.0, 1.2}, {100.0, 1.3}},
      TimeUnit::Milliseconds},
     // ffmpeg passes -9.2e20 at some widths: frames counted at the fallback rate.
     {"garbage from the first frame",
      {},
-     {{-9.2233720368547758e+20, 0.0, true},
-      {-9.2233720368547758e+20, 0.04, false},
-      {-9.2233720368547758e+20, 0.08, false}},
+     {{-9.2233720368547758e+20, 0.0}, {-9.2233720368547758e+20, 0.04}, {-9.2233720368547758e+20, 0.08}},
      TimeUnit::Detect},
     {"garbage of every kind counts frames",
      {},
-     {{0.0, 0.0, true},
-      {0.1, 0.1, false},
-      {NaN, 0.2, false},
-      {Inf, 0.3, false},
-      {-Inf, 0.4, false},
-      {-3.7e20, 0.5, false},
-      {2e9, 0.6, false},
-      {-0.5, 0.7, false}},
+     {{0.0, 0.0}, {0.1, 0.1}, {NaN, 0.2}, {Inf, 0.3}, {-Inf, 0.4}, {-3.7e20, 0.5}, {2e9, 0.6}, {-0.5, 0.7}},
      TimeUnit::Seconds},
     {"usable times after garbage carry on from the count",
      {},
-     {{0.0, 0.0, true}, {0.1, 0.1, false}, {NaN, 0.2, false}, {7.0, 0.3, false}, {7.1, 0.4, false}},
+     {{0.0, 0.0}, {0.1, 0.1}, {NaN, 0.2}, {7.0, 0.3}, {7.1, 0.4}},
      TimeUnit::Seconds},
     {"forced frames ignore the host",
      {TimeUnit::Frames, 50.0},
-     {{3.0, 0.0, true}, {3.0, 0.02, false}, {0.0, 0.04, false}},
+     {{3.0, 0.0}, {3.0, 0.02}, {0.0, 0.04}},
      TimeUnit::Frames},
     {"forced milliseconds",
      {TimeUnit::Milliseconds, 25.0},
-     {{0.0, 0.0, true}, {1.0, 0.001, false}},
+     {{0.0, 0.0}, {1.0, 0.001}},
      TimeUnit::Milliseconds},
     {"forced seconds keep long steps as seeks",
      {TimeUnit::Seconds, 25.0},
-     {{0.0, 0.0, true}, {100.0, 1.0, true}, {200.0, 2.0, true}},
+     {{0.0, 0.0}, {100.0, 1.0}, {200.0, 2.0}},
      TimeUnit::Seconds},
 };
 
@@ -108,11 +91,10 @@ TEST(TimeMapper, HostSequences) {
         double previous = -1.0;
         for (size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE("frame " + std::to_string(i));
-            const MappedTime t = mapper.map(c.steps[i].host);
-            EXPECT_NEAR(t.seconds, c.steps[i].seconds, 1e-9);
-            EXPECT_EQ(t.restart, c.steps[i].restart);
-            EXPECT_GE(t.seconds, previous);
-            previous = t.seconds;
+            const double seconds = mapper.map(c.steps[i].host);
+            EXPECT_NEAR(seconds, c.steps[i].seconds, 1e-9);
+            EXPECT_GE(seconds, previous);
+            previous = seconds;
         }
         EXPECT_EQ(mapper.unit(), c.unitAfter);
     }
@@ -124,11 +106,11 @@ TEST(TimeMapper, LongRunsDoNotDrift) {
     TimeMapper milliseconds;
     for (int frame = 0; frame < 100000; ++frame) {
         const double t = frame / 30.0;
-        const MappedTime a = seconds.map(t);
-        const MappedTime b = milliseconds.map(t * 1000.0);
+        const double a = seconds.map(t);
+        const double b = milliseconds.map(t * 1000.0);
         if (frame > 2) {
-            ASSERT_DOUBLE_EQ(a.seconds, t);
-            ASSERT_NEAR(b.seconds, t, 1e-9);
+            ASSERT_DOUBLE_EQ(a, t);
+            ASSERT_NEAR(b, t, 1e-9);
         }
     }
 }
