@@ -32,14 +32,17 @@ bool writeAll(int fd, const unsigned char* data, size_t size) {
 // The name the loader gets for the open file fd. The loader keeps the name it was given, and
 // debuggers and profilers read the library through it from their own processes, where
 // /proc/self/fd/N is one of their own descriptors (gdb then reads a pipe of its own and hangs), so
-// the name holds this process's id. It is used only where it leads to this very file: a /proc of
-// another pid namespace would lead elsewhere.
-bool nameForLoader(int fd, std::string& path) {
-    path = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd);
+// the name holds this process's id. In a pid namespace whose /proc is another namespace's (a
+// sandbox that did not mount its own), that name leads to another process: /proc/self/fd/N still
+// leads to this file here, and only a debugger outside goes without it.
+std::string nameForLoader(int fd) {
+    const std::string descriptor = "/fd/" + std::to_string(fd);
+    const std::string withPid = "/proc/" + std::to_string(getpid()) + descriptor;
     struct stat named {};
     struct stat opened {};
-    return stat(path.c_str(), &named) == 0 && fstat(fd, &opened) == 0 && named.st_dev == opened.st_dev &&
-           named.st_ino == opened.st_ino;
+    const bool sameFile = stat(withPid.c_str(), &named) == 0 && fstat(fd, &opened) == 0 &&
+                          named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+    return sameFile ? withPid : "/proc/self" + descriptor;
 }
 
 // A file that holds the library: a memfd, or a temporary file already unlinked. -1 on failure.
@@ -66,19 +69,15 @@ bool openEmbeddedEffect(ffglhost::HostSession& session, std::string& error) {
         error = "cannot make a file for the embedded effect";
         return false;
     }
-    std::string path;
     const size_t size = size_t(vexlo_embedded_effect_end - vexlo_embedded_effect_start);
     const bool written = writeAll(fd, vexlo_embedded_effect_start, size);
-    const bool named = written && nameForLoader(fd, path);
-    const bool opened = named && session.open(path, effectSessionOptions());
+    const bool opened = written && session.open(nameForLoader(fd), effectSessionOptions());
     if (!opened) {
-        error = !written ? "cannot write the embedded effect"
-                : !named ? "no name under /proc leads to the embedded effect's file"
-                         : session.error();
+        error = !written ? "cannot write the embedded effect" : session.error();
         close(fd);
     }
     // On success the descriptor stays open for the life of the process: the loader knows the library
-    // by its path, and a later "/proc/<pid>/fd/N" with the same number (another filter of ours) would
+    // by its path, and a later name of the same descriptor number (another filter of ours) would
     // be taken for this library.
     return opened;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The frei0r filter under hostile conditions, each case bounded in time: only an old OpenGL to be had
-# (ffmpeg), a debugger running the host, no room for the filter's GL thread, memory gone at the first
-# call, and a host that exits while another of its threads is inside f0r_update, again and again.
+# (ffmpeg), a pid namespace whose /proc is the outer one, a debugger running the host, no room for the
+# filter's GL thread, memory gone at the first call, and a host that exits while another of its
+# threads is inside f0r_update, again and again.
 #   hostile.sh <filter.so> <frei0r-hostile-host>
 # In a sanitizer build (FREI0R_SANITIZED=1) the address-space case is left out: the sanitizer's own
 # reservations leave no meaningful limit to set. HOSTILE_RUNS (default 20) sets how many exits are tried.
@@ -42,6 +43,32 @@ for version in 2.1 3.1; do
         result "$label" "passed through, said: $(cut -c1-60 "$work/gl$version.err")"
     fi
 done
+
+# A sandbox that gives the host a pid namespace of its own but keeps the outer /proc: the filter's
+# name for its embedded library under this process's id leads elsewhere there, yet the frames must be
+# those drawn outside.
+if unshare --pid --fork true 2>/dev/null; then
+    label="own pid namespace, outer /proc"
+    for where in outside inside; do
+        wrap=()
+        [ $where = inside ] && wrap=(unshare --pid --fork)
+        LD_PRELOAD="${FREI0R_HOSTS_PRELOAD:-}" timeout -k 5 60 "${wrap[@]}" \
+            ffmpeg -nostdin -v error -f lavfi -i testsrc=size=64x48:rate=25 -t 0.2 -vf "frei0r=$name" \
+            -f rawvideo -pix_fmt rgba "$work/ns-$where.rgba" 2>"$work/ns-$where.err"
+        echo $? >"$work/ns-$where.code"
+    done
+    if [ "$(cat "$work/ns-inside.code")" -ne 0 ]; then
+        failed "$label" "ffmpeg ended with $(cat "$work/ns-inside.code"): $(head -c 200 "$work/ns-inside.err")"
+    elif cmp -s "$work/ns-inside.rgba" "$work/input.rgba"; then
+        failed "$label" "the pictures passed through undrawn"
+    elif ! cmp -s "$work/ns-inside.rgba" "$work/ns-outside.rgba"; then
+        failed "$label" "the frames differ from those drawn outside"
+    else
+        result "$label" "the frames drawn outside"
+    fi
+else
+    result "own pid namespace, outer /proc" "skipped: unshare --pid needs root"
+fi
 
 # A user debugging their host: the debugger reads the filter's libraries by the names the loader
 # was given, from its own process.
