@@ -27,7 +27,8 @@ protected:
 
 // Creates a context for OpenGL 4.1 core, or the newest the driver offers when it cannot give that
 // (the loader tests run on drivers told to report an older version), makes it current and loads the
-// host's GL entry points. Null with a readable reason in error on failure.
+// host's GL entry points. Null with a readable reason in error on failure, and for contexts older
+// than OpenGL 3.0.
 std::unique_ptr<GlContext> createGlContext(std::string& error);
 
 }  // namespace ffglhost

@@ -406,6 +406,17 @@ TEST_F(RenderCommand, BadInputEndsWithOneClearMessageAndNoOutput) {
     }
 }
 
+TEST_F(RenderCommand, OpenGlOlderThanThreeEndsWithOneClearMessageAndNoOutput) {
+    // Each case runs in a process of its own, so the driver setting stays with this one.
+    setenv("MESA_GL_VERSION_OVERRIDE", "2.1", 1);
+    const CommandResult run = runRender({"--fps", "20", "--frames", "2", "-q", "-o", dir + "/out.png"});
+    unsetenv("MESA_GL_VERSION_OVERRIDE");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.error.rfind("ffgl-render: ", 0), 0u) << run.error;
+    EXPECT_NE(run.error.find("older than 3.0"), std::string::npos) << run.error;
+    EXPECT_EQ(entries(), (std::vector<std::string>{"warm.png"}));
+}
+
 TEST_F(RenderCommand, VideoWithSoundInAndOutThroughOddNames) {
     const std::string clip = dir + "/in put;$(touch PWNED).mp4";
     ChildProcess make = ChildProcess::spawn(
