@@ -9,10 +9,9 @@
 // on the real clock, so which of its frames OBS shows at a frame is not known beforehand: each frame,
 // the test reads back the source without the filter and with it, and hands ffgl-render the pictures
 // the filter saw, as a numbered sequence.
-#include <obs.hpp>
-
 #include <chrono>
 #include <cstdio>
+#include <obs.hpp>
 #include <thread>
 
 #include "FilterFixture.h"

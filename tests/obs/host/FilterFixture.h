@@ -3,7 +3,6 @@
 #pragma once
 
 #include <obs.hpp>
-
 #include <string>
 #include <vector>
 

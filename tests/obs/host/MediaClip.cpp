@@ -12,9 +12,10 @@ void makeClip(const std::string& path, const ClipSpec& spec) {
     // A 440 Hz tone, or the same stream at zero volume, so that the two clips differ only in sound.
     const std::string sound = std::string("sine=frequency=440:sample_rate=48000") +
                               (spec.sound == ClipSound::Silence ? ",volume=0" : "");
-    runProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", picture, "-f", "lavfi", "-i", sound, "-t",
-                std::to_string(spec.seconds), "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "pcm_s16le",
-                "-ac", "2", path});
+    runProgram({"ffmpeg", "-v",      "error",    "-y",      "-f",   "lavfi",     "-i",
+                picture,  "-f",      "lavfi",    "-i",      sound,  "-t",        std::to_string(spec.seconds),
+                "-c:v",   "libx264", "-pix_fmt", "yuv420p", "-c:a", "pcm_s16le", "-ac",
+                "2",      path});
 }
 
 }  // namespace obstest
