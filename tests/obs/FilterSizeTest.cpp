@@ -22,9 +22,9 @@ struct Size {
             const bool inside = x < size.width && y < size.height;
             const uint8_t alpha = picture.pixel(x, y)[3];
             if (inside ? alpha != 255 : alpha != 0) {
-                return ::testing::AssertionFailure() << "alpha " << int(alpha) << " at (" << x << ", " << y
-                                                     << ") for a target of " << size.width << "x"
-                                                     << size.height;
+                return ::testing::AssertionFailure()
+                       << "alpha " << int(alpha) << " at (" << x << ", " << y << ") for a target of "
+                       << size.width << "x" << size.height;
             }
         }
     }
@@ -33,8 +33,8 @@ struct Size {
 
 TEST_F(FilterSizeTest, ANewSizeEveryFrame) {
     // Growing, shrinking, one pixel, one row, one column, odd sizes, and back to the first.
-    const Size sizes[] = {{64, 48}, {200, 150}, {33, 17}, {1, 1}, {199, 149}, {200, 1},
-                          {1, 150}, {65, 49}, {120, 90}, {64, 48}};
+    const Size sizes[] = {{64, 48}, {200, 150}, {33, 17}, {1, 1},    {199, 149},
+                          {200, 1}, {1, 150},   {65, 49}, {120, 90}, {64, 48}};
     const Size canvas{200, 150};
     OBSSourceAutoRelease colour = colourSource(0xFFC06020, sizes[0].width, sizes[0].height);
     OBSSourceAutoRelease filter = addEffectFilter(colour);

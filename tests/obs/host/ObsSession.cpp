@@ -5,9 +5,11 @@
 #include <obs-nix-platform.h>
 #include <obs.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 namespace obstest {
 
@@ -89,6 +91,18 @@ void ObsSession::withGraphics(const std::function<void()>& job) {
     obs_enter_graphics();
     job();
     obs_leave_graphics();
+}
+
+void ObsSession::waitForDestroyQueue() {
+    std::atomic<bool> done{false};
+    std::thread waiter([&done] {
+        obs_wait_for_destroy_queue();
+        done = true;
+    });
+    while (!done) {
+        frame();
+    }
+    waiter.join();
 }
 
 void ObsSession::runFree() {

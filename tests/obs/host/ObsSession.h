@@ -36,6 +36,9 @@ public:
     void frame(const std::function<void()>& job = [] {});
     // Work on the graphics context from this thread while no frame runs (to make or free GL objects).
     void withGraphics(const std::function<void()>& job);
+    // obs_wait_for_destroy_queue, which needs frames: OBS finishes destroying sources on its graphics
+    // thread. Frames run (each ticking every source) until the queue is empty.
+    void waitForDestroyQueue();
     // OBS on the real clock, frames rendered by its own thread, until hold() is called.
     void runFree();
     void hold();

@@ -1,9 +1,8 @@
 // Sources and scenes that the filter's cases are built from.
 #pragma once
 
-#include <obs.hpp>
-
 #include <cstdint>
+#include <obs.hpp>
 
 namespace obstest {
 
