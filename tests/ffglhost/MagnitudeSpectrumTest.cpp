@@ -29,7 +29,8 @@ TEST(MagnitudeSpectrum, FullScaleSineGivesAboutOneInItsBin) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bin);
         // Exactly on bin k of a 2N-point transform.
-        const std::vector<float> samples = sine(c.bin * static_cast<double>(sampleRate) / (2.0 * bins), c.amplitude);
+        const std::vector<float> samples =
+            sine(c.bin * static_cast<double>(sampleRate) / (2.0 * bins), c.amplitude);
         const std::vector<float>& m = spectrum.of(samples.data());
         ASSERT_EQ(m.size(), static_cast<size_t>(bins));
         EXPECT_NEAR(m[c.bin], c.amplitude, 0.01f * c.amplitude);
@@ -43,7 +44,8 @@ TEST(MagnitudeSpectrum, FullScaleSineGivesAboutOneInItsBin) {
 
 TEST(MagnitudeSpectrum, ConstantOffsetReadsAsItselfInBinZero) {
     MagnitudeSpectrum spectrum(bins);
-    const std::vector<float> samples = sine(100 * static_cast<double>(sampleRate) / (2.0 * bins), 0.5f, 0.25f);
+    const std::vector<float> samples =
+        sine(100 * static_cast<double>(sampleRate) / (2.0 * bins), 0.5f, 0.25f);
     const std::vector<float>& m = spectrum.of(samples.data());
     EXPECT_NEAR(m[0], 0.25f, 0.005f);
     EXPECT_NEAR(m[100], 0.5f, 0.005f);
