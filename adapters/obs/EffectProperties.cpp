@@ -14,15 +14,15 @@ namespace obsfilter {
 namespace {
 
 void addOption(obs_properties_t* props, const ffglhost::ParamInfo& p) {
-    obs_property_t* list =
-        obs_properties_add_list(props, p.name.c_str(), p.name.c_str(), OBS_COMBO_TYPE_LIST, OBS_COMBO_FORMAT_STRING);
+    obs_property_t* list = obs_properties_add_list(props, p.name.c_str(), p.name.c_str(), OBS_COMBO_TYPE_LIST,
+                                                   OBS_COMBO_FORMAT_STRING);
     for (const ffglhost::ParamElement& element : p.elements) {
         obs_property_list_add_string(list, element.label.c_str(), element.label.c_str());
     }
 }
 
-void addSetting(obs_properties_t* props, const std::vector<ffglhost::ParamInfo>& params, const Setting& setting,
-                obs_property_clicked_t onEvent) {
+void addSetting(obs_properties_t* props, const std::vector<ffglhost::ParamInfo>& params,
+                const Setting& setting, obs_property_clicked_t onEvent) {
     const ffglhost::ParamInfo& p = params[setting.at];
     const char* name = p.name.c_str();
     switch (setting.kind) {
@@ -30,7 +30,8 @@ void addSetting(obs_properties_t* props, const std::vector<ffglhost::ParamInfo>&
             obs_properties_add_float_slider(props, name, name, p.min, p.max, sliderStep(p.min, p.max));
             break;
         case SettingKind::Whole:
-            obs_properties_add_int_slider(props, name, name, int(std::ceil(p.min)), int(std::floor(p.max)), 1);
+            obs_properties_add_int_slider(props, name, name, int(std::ceil(p.min)), int(std::floor(p.max)),
+                                          1);
             break;
         case SettingKind::Toggle:
             obs_properties_add_bool(props, name, name);
@@ -81,7 +82,8 @@ void addEffectProperties(obs_properties_t* props, const std::vector<ffglhost::Pa
         obs_properties_t* members = existing ? obs_property_group_content(existing) : nullptr;
         if (!members) {
             members = obs_properties_create();
-            if (!obs_properties_add_group(props, groupName.c_str(), group.c_str(), OBS_GROUP_NORMAL, members)) {
+            if (!obs_properties_add_group(props, groupName.c_str(), group.c_str(), OBS_GROUP_NORMAL,
+                                          members)) {
                 // OBS refuses a group whose members' names clash with names already there.
                 obs_properties_destroy(members);
                 members = props;

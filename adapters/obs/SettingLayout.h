@@ -21,8 +21,8 @@ enum class SettingKind { Number, Whole, Toggle, Event, Option, Colour, Text, Fil
 
 struct Setting {
     SettingKind kind = SettingKind::Number;
-    size_t at = 0;                  // position of its (first) parameter in the list
-    ffglhost::ColourGroup colour;   // Colour
+    size_t at = 0;                 // position of its (first) parameter in the list
+    ffglhost::ColourGroup colour;  // Colour
 };
 
 std::vector<Setting> settingLayout(const std::vector<ffglhost::ParamInfo>& params);

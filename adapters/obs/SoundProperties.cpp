@@ -34,7 +34,8 @@ void addSoundProperties(obs_properties_t* props, obs_source_t* parent) {
     SourceList sources{list, parent};
     obs_enum_sources(addAudioSource, &sources);
 
-    obs_properties_add_float_slider(props, keys::bpm, obs_module_text("Tempo"), keys::minBpm, keys::maxBpm, 0.1);
+    obs_properties_add_float_slider(props, keys::bpm, obs_module_text("Tempo"), keys::minBpm, keys::maxBpm,
+                                    0.1);
 }
 
 void setSoundDefaults(obs_data_t* settings) {
