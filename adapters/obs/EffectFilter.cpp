@@ -146,8 +146,8 @@ void EffectFilter::render() {
         passThrough(PassThrough::NoEffect, "OBS's graphics context has no OpenGL 3.3");
         return;
     }
-    const bool drawnThisFrame = drawn && drawnFrameTime == frameTime && drawnWidth == width &&
-                                drawnHeight == height;
+    const bool drawnThisFrame =
+        drawn && drawnFrameTime == frameTime && drawnWidth == width && drawnHeight == height;
     if (!drawnThisFrame && !drawEffect(target, parent, width, height)) {
         passThrough(PassThrough::NoEffect, "the effect refused the frame");
         return;
