@@ -173,7 +173,8 @@ TEST_F(EffectPropertiesTest, EverySettingKeyIsAnFfglNameOrTheFiltersOwn) {
     EXPECT_EQ(own, 2u);
 }
 
-ffglhost::ParamInfo param(const char* name, uint32_t type, float min = 0.0f, float max = 1.0f, float value = 0.0f) {
+ffglhost::ParamInfo param(const char* name, uint32_t type, float min = 0.0f, float max = 1.0f,
+                          float value = 0.0f) {
     ffglhost::ParamInfo p;
     p.name = name;
     p.type = type;
@@ -203,8 +204,8 @@ TEST(EffectProperties, OtherKindsGetTheirControls) {
         const char* name;
         obs_property_type type;
     } cases[] = {
-        {"Steps", OBS_PROPERTY_INT},   {"Caption", OBS_PROPERTY_TEXT}, {"Image", OBS_PROPERTY_PATH},
-        {"Tint", OBS_PROPERTY_COLOR},  {"Tint_g", OBS_PROPERTY_INVALID}, {"Lone Hue", OBS_PROPERTY_FLOAT},
+        {"Steps", OBS_PROPERTY_INT},  {"Caption", OBS_PROPERTY_TEXT},   {"Image", OBS_PROPERTY_PATH},
+        {"Tint", OBS_PROPERTY_COLOR}, {"Tint_g", OBS_PROPERTY_INVALID}, {"Lone Hue", OBS_PROPERTY_FLOAT},
         {"X", OBS_PROPERTY_FLOAT},
     };
     Properties props = propertiesOf(params);
@@ -227,8 +228,8 @@ TEST(EffectProperties, SliderStepsCutTheRangeIntoAtLeastAThousand) {
     const struct {
         float min, max;
         double step;
-    } cases[] = {{0, 1, 0.001}, {0, 4, 0.001}, {-1, 1, 0.001}, {3, 96, 0.01}, {0, 0.5f, 0.0001}, {0, 1000, 1},
-                 {1, 1, 0.001}};
+    } cases[] = {{0, 1, 0.001},     {0, 4, 0.001}, {-1, 1, 0.001}, {3, 96, 0.01},
+                 {0, 0.5f, 0.0001}, {0, 1000, 1},  {1, 1, 0.001}};
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(sliderStep(c.min, c.max), c.step) << c.min << ".." << c.max;
     }

@@ -81,15 +81,17 @@ TEST_F(EffectSettingsTest, EachKindOfSettingReachesItsParameters) {
         float expected;
     } cases[] = {
         {"number", [](obs_data_t* d) { obs_data_set_double(d, "Gain", 3.25); }, "Gain", 3.25f},
-        {"number above its range", [](obs_data_t* d) { obs_data_set_double(d, "Cell Size", 500.0); }, "Cell Size",
-         96.0f},
+        {"number above its range", [](obs_data_t* d) { obs_data_set_double(d, "Cell Size", 500.0); },
+         "Cell Size", 96.0f},
         {"number below its range", [](obs_data_t* d) { obs_data_set_double(d, "Palette Shift", -9.0); },
          "Palette Shift", -1.0f},
-        {"number that is none", [](obs_data_t* d) { obs_data_set_double(d, "Rise", std::nan("")); }, "Rise", 0.6f},
+        {"number that is none", [](obs_data_t* d) { obs_data_set_double(d, "Rise", std::nan("")); }, "Rise",
+         0.6f},
         {"option", [](obs_data_t* d) { obs_data_set_string(d, "Heat From", "Motion"); }, "Heat From", 3.0f},
-        {"option the effect lacks", [](obs_data_t* d) { obs_data_set_string(d, "Palette", "Sepia"); }, "Palette",
-         0.0f},
-        {"toggle", [](obs_data_t* d) { obs_data_set_bool(d, "Transparent Cold", true); }, "Transparent Cold", 1.0f},
+        {"option the effect lacks", [](obs_data_t* d) { obs_data_set_string(d, "Palette", "Sepia"); },
+         "Palette", 0.0f},
+        {"toggle", [](obs_data_t* d) { obs_data_set_bool(d, "Transparent Cold", true); }, "Transparent Cold",
+         1.0f},
         // 0xAABBGGRR: blue, alpha 0x80.
         {"colour hue", [](obs_data_t* d) { obs_data_set_int(d, "Color B", 0x80FF0000); }, "Color B",
          2.0f / 3.0f},
@@ -144,10 +146,11 @@ TEST(EffectSettings, TheBarPhaseRunsFourBeatsABar) {
     const struct {
         double seconds, bpm;
         float phase;
-    } cases[] = {{0.0, 120, 0.0f}, {0.5, 120, 0.25f}, {2.0, 120, 0.0f}, {3.0, 120, 0.5f},
+    } cases[] = {{0.0, 120, 0.0f}, {0.5, 120, 0.25f},  {2.0, 120, 0.0f},         {3.0, 120, 0.5f},
                  {1.0, 60, 0.25f}, {-0.5, 120, 0.75f}, {std::nan(""), 120, 0.0f}};
     for (const auto& c : cases) {
-        EXPECT_FLOAT_EQ(EffectSettings::barPhase(c.seconds, c.bpm), c.phase) << c.seconds << " s at " << c.bpm;
+        EXPECT_FLOAT_EQ(EffectSettings::barPhase(c.seconds, c.bpm), c.phase)
+            << c.seconds << " s at " << c.bpm;
     }
 }
 
