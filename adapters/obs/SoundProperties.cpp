@@ -2,22 +2,26 @@
 
 #include <obs-module.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "FilterKeys.h"
 
 namespace obsfilter {
 
 namespace {
 
-struct SourceList {
-    obs_property_t* list;
+struct SoundSources {
     obs_source_t* parent;
+    std::vector<std::string> names;
 };
 
-bool addAudioSource(void* param, obs_source_t* source) {
-    const SourceList* sources = static_cast<const SourceList*>(param);
+bool addSoundSource(void* param, obs_source_t* source) {
+    SoundSources* sources = static_cast<SoundSources*>(param);
     const char* name = obs_source_get_name(source);
     if (source != sources->parent && name && (obs_source_get_output_flags(source) & OBS_SOURCE_AUDIO)) {
-        obs_property_list_add_string(sources->list, name, name);
+        sources->names.emplace_back(name);
     }
     return true;
 }
@@ -31,8 +35,13 @@ void addSoundProperties(obs_properties_t* props, obs_source_t* parent) {
         obs_property_list_add_string(list, obs_module_text("AudioSource.Self"), keys::audioSourceSelf);
     }
     obs_property_list_add_string(list, obs_module_text("AudioSource.None"), keys::audioSourceNone);
-    SourceList sources{list, parent};
-    obs_enum_sources(addAudioSource, &sources);
+    // By name, as people look for them; OBS enumerates newest first.
+    SoundSources sources{parent, {}};
+    obs_enum_sources(addSoundSource, &sources);
+    std::sort(sources.names.begin(), sources.names.end());
+    for (const std::string& name : sources.names) {
+        obs_property_list_add_string(list, name.c_str(), name.c_str());
+    }
 
     obs_properties_add_float_slider(props, keys::bpm, obs_module_text("Tempo"), keys::minBpm, keys::maxBpm,
                                     0.1);

@@ -2,4 +2,6 @@
 // obs_shutdown, and the leak check at exit could then name no function of theirs, ours included.
 #include <dlfcn.h>
 
-extern "C" __attribute__((visibility("default"))) int dlclose(void*) noexcept { return 0; }
+extern "C" __attribute__((visibility("default"))) int dlclose(void*) noexcept {
+    return 0;
+}

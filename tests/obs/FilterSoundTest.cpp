@@ -1,0 +1,164 @@
+// The filter's sound in a running libobs: which sources its list offers, how it follows the chosen
+// source as sources come and go, and that a media source's own sound heats the effect.
+#include <AudioFeed.h>
+#include <FFGL.h>
+#include <FilterKeys.h>
+#include <SoundProperties.h>
+#include <obs.hpp>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ObsFixture.h"
+
+namespace obstest {
+namespace {
+
+using FilterSoundTest = ObsFixture;
+using namespace std::chrono_literals;
+
+OBSSourceAutoRelease mediaSource(const std::string& name, const std::string& path) {
+    OBSDataAutoRelease settings = obs_data_create();
+    obs_data_set_string(settings, "local_file", path.c_str());
+    obs_data_set_bool(settings, "looping", true);
+    return obs_source_create("ffmpeg_source", name.c_str(), settings, nullptr);
+}
+
+OBSSourceAutoRelease imageSource(const std::string& name) {
+    return obs_source_create("image_source", name.c_str(), nullptr, nullptr);
+}
+
+// A dark grey clip, warm enough to show some heat, with a loud low hum (the band the effect's audio
+// level listens to) or with silence.
+std::string makeClip(const std::string& folder, const char* name, bool loud) {
+    const std::string path = folder + "/" + name + ".mkv";
+    // A square wave of 23.4 Hz: its harmonics fill the low band from its second bin up.
+    const std::string hum = loud ? "0.9*sgn(sin(2*PI*23.4375*t))" : "0";
+    const std::string command = "ffmpeg -v error -y -f lavfi -i color=0x505050:s=64x48:r=32 -f lavfi -i 'aevalsrc=" +
+                                hum + "|" + hum + ":s=48000' -t 4 -c:v ffv1 -c:a pcm_s16le '" + path + "'";
+    if (std::system(command.c_str()) != 0) {
+        throw std::runtime_error("ffmpeg could not make " + path);
+    }
+    return path;
+}
+
+std::vector<std::string> listed(obs_source_t* parent) {
+    obs_properties_t* props = obs_properties_create();
+    obsfilter::addSoundProperties(props, parent);
+    obs_property_t* list = obs_properties_get(props, obsfilter::keys::audioSource);
+    std::vector<std::string> values;
+    for (size_t i = 0; i < obs_property_list_item_count(list); ++i) {
+        values.push_back(obs_property_list_item_string(list, i));
+    }
+    obs_properties_destroy(props);
+    return values;
+}
+
+TEST_F(FilterSoundTest, TheListOffersItsOwnSourceNoneAndEveryOtherSourceWithSound) {
+    const std::string clip = makeClip(scratch(), "clip", true);
+    OBSSourceAutoRelease music = mediaSource("music", clip);
+    OBSSourceAutoRelease voice = mediaSource("voice", clip);
+    OBSSourceAutoRelease picture = imageSource("picture");
+    using obsfilter::keys::audioSourceNone;
+    using obsfilter::keys::audioSourceSelf;
+    EXPECT_EQ(listed(music), (std::vector<std::string>{audioSourceSelf, audioSourceNone, "voice"}));
+    // A picture has no sound of its own to offer.
+    EXPECT_EQ(listed(picture), (std::vector<std::string>{audioSourceNone, "music", "voice"}));
+    EXPECT_EQ(listed(nullptr), (std::vector<std::string>{audioSourceSelf, audioSourceNone, "music", "voice"}));
+}
+
+std::vector<ffglhost::ParamInfo> spectrumOnly() {
+    ffglhost::ParamInfo buffer;
+    buffer.name = "Audio FFT";
+    buffer.type = FF_TYPE_BUFFER;
+    buffer.usage = FF_USAGE_FFT;
+    buffer.elementCount = 2048;
+    return {buffer};
+}
+
+TEST_F(FilterSoundTest, TheFeedFollowsTheChosenSourceAndLetsGoOfOneRemoved) {
+    const std::string clip = makeClip(scratch(), "clip", true);
+    OBSSourceAutoRelease music = mediaSource("music", clip);
+    // Any filter will do: the feed only asks it for its parent.
+    OBSSourceAutoRelease filter = obs_source_create_private("color_filter_v2", "colour", nullptr);
+    obs_source_filter_add(music, filter);
+    const std::vector<ffglhost::ParamInfo> params = spectrumOnly();
+    {
+        obsfilter::AudioFeed feed(params);
+        feed.follow(filter);
+        EXPECT_TRUE(feed.listening()) << "its own source, by default";
+        feed.choose(obsfilter::keys::audioSourceNone);
+        feed.follow(filter);
+        EXPECT_FALSE(feed.listening());
+
+        // A source chosen before it exists (a scene collection loads in any order) is found later.
+        feed.choose("later");
+        feed.follow(filter);
+        EXPECT_FALSE(feed.listening());
+        OBSSourceAutoRelease later = mediaSource("later", clip);
+        for (int tick = 0; tick < 60 && !feed.listening(); ++tick) {
+            feed.follow(filter);
+        }
+        EXPECT_TRUE(feed.listening());
+        // Removed by the user: the feed holds it weakly, so it goes, and the feed falls silent.
+        later = nullptr;
+        feed.follow(filter);
+        EXPECT_FALSE(feed.listening());
+    }
+    obs_source_filter_remove(music, filter);
+}
+
+// The heat the effect shows: the mean of the red, green and blue of every pixel.
+double meanLevel(const Picture& picture) {
+    double sum = 0.0;
+    for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+        sum += picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2];
+    }
+    return sum / (3.0 * double(picture.width) * double(picture.height));
+}
+
+TEST_F(FilterSoundTest, AMediaSourcesOwnSoundRaisesTheHeatAgainstASilentCopy) {
+    obs->loadModule(OBS_FILTER_MODULE, OBS_FILTER_DATA);
+    const std::string loudClip = makeClip(scratch(), "loud", true);
+    const std::string silentClip = makeClip(scratch(), "silent", false);
+    OBSSourceAutoRelease loud = mediaSource("loud", loudClip);
+    OBSSourceAutoRelease silent = mediaSource("silent", silentClip);
+    std::vector<OBSSourceAutoRelease> filters;
+    for (obs_source_t* media : {loud.Get(), silent.Get()}) {
+        OBSDataAutoRelease settings = obs_data_create();
+        // The sound multiplies the heat the picture gives.
+        obs_data_set_string(settings, "Heat From", "Brightness");
+        // Heat drawn as grey levels and nothing else, so that brighter is hotter.
+        obs_data_set_string(settings, "Palette", "Mono");
+        obs_data_set_string(settings, "Glyphs", "None");
+        obs_data_set_double(settings, "Background Dots", 0.0);
+        obs_data_set_double(settings, "Audio Heat", 1.0);
+        filters.emplace_back(obs_source_create_private("vexlo_emberplate_filter", "heat", settings));
+        ASSERT_NE(filters.back().Get(), nullptr);
+        obs_source_filter_add(media, filters.back());
+    }
+    // Media sources play while they are shown somewhere; their sound flows on the real clock while
+    // OBS renders on its own.
+    obs_source_inc_active(loud);
+    obs_source_inc_active(silent);
+    obs->runFree();
+    std::this_thread::sleep_for(1500ms);
+    obs->hold();
+    Picture heard, quiet;
+    for (int frame = 0; frame < 24; ++frame) {
+        heard = renderFrame(loud, 64, 48);
+        quiet = renderFrame(silent, 64, 48);
+    }
+    const double heardLevel = meanLevel(heard);
+    const double quietLevel = meanLevel(quiet);
+    EXPECT_GT(heardLevel, quietLevel + 20.0) << "with sound " << heardLevel << ", silent " << quietLevel;
+    obs_source_dec_active(loud);
+    obs_source_dec_active(silent);
+    obs_source_filter_remove(loud, filters[0]);
+    obs_source_filter_remove(silent, filters[1]);
+}
+
+}  // namespace
+}  // namespace obstest
