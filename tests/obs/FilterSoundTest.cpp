@@ -4,9 +4,9 @@
 #include <FFGL.h>
 #include <FilterKeys.h>
 #include <SoundProperties.h>
-#include <obs.hpp>
 
 #include <cstdlib>
+#include <obs.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,8 +36,9 @@ std::string makeClip(const std::string& folder, const char* name, bool loud) {
     const std::string path = folder + "/" + name + ".mkv";
     // A square wave of 23.4 Hz: its harmonics fill the low band from its second bin up.
     const std::string hum = loud ? "0.9*sgn(sin(2*PI*23.4375*t))" : "0";
-    const std::string command = "ffmpeg -v error -y -f lavfi -i color=0x505050:s=64x48:r=32 -f lavfi -i 'aevalsrc=" +
-                                hum + "|" + hum + ":s=48000' -t 4 -c:v ffv1 -c:a pcm_s16le '" + path + "'";
+    const std::string command =
+        "ffmpeg -v error -y -f lavfi -i color=0x505050:s=64x48:r=32 -f lavfi -i 'aevalsrc=" + hum + "|" +
+        hum + ":s=48000' -t 4 -c:v ffv1 -c:a pcm_s16le '" + path + "'";
     if (std::system(command.c_str()) != 0) {
         throw std::runtime_error("ffmpeg could not make " + path);
     }
@@ -66,7 +67,8 @@ TEST_F(FilterSoundTest, TheListOffersItsOwnSourceNoneAndEveryOtherSourceWithSoun
     EXPECT_EQ(listed(music), (std::vector<std::string>{audioSourceSelf, audioSourceNone, "voice"}));
     // A picture has no sound of its own to offer.
     EXPECT_EQ(listed(picture), (std::vector<std::string>{audioSourceNone, "music", "voice"}));
-    EXPECT_EQ(listed(nullptr), (std::vector<std::string>{audioSourceSelf, audioSourceNone, "music", "voice"}));
+    EXPECT_EQ(listed(nullptr),
+              (std::vector<std::string>{audioSourceSelf, audioSourceNone, "music", "voice"}));
 }
 
 std::vector<ffglhost::ParamInfo> spectrumOnly() {
