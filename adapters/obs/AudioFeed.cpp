@@ -16,19 +16,44 @@ constexpr int retryTicks = 30;
 
 }  // namespace
 
-AudioFeed::AudioFeed(const std::vector<ffglhost::ParamInfo>& params)
-    : buffer(ffglhost::findFftBuffer(params)), chosen(keys::audioSourceSelf) {
+AudioFeed::AudioFeed(const std::vector<ffglhost::ParamInfo>& params, obs_source_t* filterSource)
+    : filter(filterSource), buffer(ffglhost::findFftBuffer(params)), chosen(keys::audioSourceSelf) {
     if (buffer && buffer->elementCount > 0) {
         spectrum = std::make_unique<ffglhost::MagnitudeSpectrum>(int(buffer->elementCount));
         ring = std::make_unique<SoundRing>(size_t(spectrum->windowSize()), staleSound);
         window.resize(size_t(spectrum->windowSize()));
+        signal_handler_connect(obs_get_signal_handler(), "source_rename", &AudioFeed::renamed, this);
     } else {
         buffer = nullptr;
     }
 }
 
 AudioFeed::~AudioFeed() {
+    if (buffer) {
+        signal_handler_disconnect(obs_get_signal_handler(), "source_rename", &AudioFeed::renamed, this);
+    }
     stopListening();
+}
+
+void AudioFeed::renamed(void* param, calldata_t* data) {
+    AudioFeed* feed = static_cast<AudioFeed*>(param);
+    const char* previous = calldata_string(data, "prev_name");
+    const char* now = calldata_string(data, "new_name");
+    if (!previous || !now) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> hold(feed->choiceLock);
+        if (feed->chosen != previous) {
+            return;
+        }
+        feed->chosen = now;
+        ++feed->choiceVersion;
+    }
+    // The setting follows, so that the scene collection saves the new name.
+    obs_data_t* settings = obs_source_get_settings(feed->filter);
+    obs_data_set_string(settings, keys::audioSource, now);
+    obs_data_release(settings);
 }
 
 void AudioFeed::choose(const char* choice) {
@@ -40,7 +65,7 @@ void AudioFeed::choose(const char* choice) {
     }
 }
 
-void AudioFeed::follow(obs_source_t* filter) {
+void AudioFeed::follow() {
     if (!buffer) {
         return;
     }

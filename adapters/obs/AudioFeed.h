@@ -1,7 +1,8 @@
 // The sound the effect hears: the source the user picked (the filtered one by default), captured as
 // OBS mixes it, and its latest window turned into the magnitude spectrum that the effect's FFT buffer
 // takes before every frame. The source is held weakly: the filter never keeps a source alive, and a
-// source that is removed just falls silent. An effect without an FFT buffer gets nothing.
+// source that is removed just falls silent, and one renamed stays chosen under its new name. An effect
+// without an FFT buffer gets nothing.
 #pragma once
 
 #include <HostInstance.h>
@@ -21,7 +22,8 @@ namespace obsfilter {
 
 class AudioFeed {
 public:
-    explicit AudioFeed(const std::vector<ffglhost::ParamInfo>& params);
+    // filter is the filter's own source, whose settings name the chosen source.
+    AudioFeed(const std::vector<ffglhost::ParamInfo>& params, obs_source_t* filter);
     // Stops listening.
     ~AudioFeed();
     AudioFeed(const AudioFeed&) = delete;
@@ -29,10 +31,10 @@ public:
 
     // Any thread: the value of the audio source setting (FilterKeys).
     void choose(const char* choice);
-    // Graphics thread, every tick, with the filter: listens to the chosen source once it exists (the
-    // filter's parent only exists once the filter is added, a source named may come later) and lets
-    // go of one that went away.
-    void follow(obs_source_t* filter);
+    // Graphics thread, every tick: listens to the chosen source once it exists (the filter's parent
+    // only exists once the filter is added, a source named may come later) and lets go of one that
+    // went away.
+    void follow();
     // Graphics thread, before each frame: the spectrum of what was heard last, or silence.
     void send(ffglhost::HostInstance& instance);
 
@@ -42,11 +44,13 @@ public:
     bool listening() const { return heard != nullptr; }
 
     static void captured(void* feed, obs_source_t* source, const struct audio_data* audio, bool muted);
+    static void renamed(void* feed, calldata_t* data);
 
 private:
     void listen(obs_source_t* source);
     void stopListening();
 
+    obs_source_t* const filter;
     const ffglhost::ParamInfo* buffer;  // null: the effect takes no sound
     std::unique_ptr<ffglhost::MagnitudeSpectrum> spectrum;
     std::unique_ptr<SoundRing> ring;

@@ -116,7 +116,7 @@ EffectFilter::EffectFilter(obs_data_t* settings, obs_source_t* filterSource)
     if (holdsEffect) {
         instance = std::make_unique<ffglhost::HostInstance>(EffectSession::get().session().library());
         effectSettings = std::make_unique<EffectSettings>(EffectSession::get().session().params());
-        audioFeed = std::make_unique<AudioFeed>(EffectSession::get().session().params());
+        audioFeed = std::make_unique<AudioFeed>(EffectSession::get().session().params(), source);
     }
     obs_enter_graphics();
     inputRender = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
@@ -170,7 +170,7 @@ void EffectFilter::fire(const char* event) {
 
 void EffectFilter::tick() {
     if (audioFeed != nullptr) {
-        audioFeed->follow(source);
+        audioFeed->follow();
     }
     frameTime = obs_get_video_frame_time();
     if (!ticked) {

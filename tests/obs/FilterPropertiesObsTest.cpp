@@ -1,8 +1,8 @@
 // The loaded filter's properties, defaults and settings as OBS itself asks for them and hands them
 // over: through obs_get_source_properties, obs_source_properties, obs_source_update and the button.
 #include <FilterKeys.h>
-#include <obs.hpp>
 
+#include <obs.hpp>
 #include <string>
 #include <vector>
 
@@ -33,9 +33,8 @@ std::vector<std::string> topNames(obs_properties_t* props) {
 
 TEST_F(FilterPropertiesObsTest, TheEffectsGroupsThenTheSoundAndTempo) {
     const std::vector<std::string> expected = {
-        "filter:group:Heat",   "filter:group:Cells",  "filter:group:Flames",
-        "filter:group:Colors", "filter:group:Glyphs", "filter:group:Output",
-        obsfilter::keys::audioSource, obsfilter::keys::bpm};
+        "filter:group:Heat",   "filter:group:Cells",  "filter:group:Flames",        "filter:group:Colors",
+        "filter:group:Glyphs", "filter:group:Output", obsfilter::keys::audioSource, obsfilter::keys::bpm};
     // Without a filter (as OBS asks when it lists filters) and with one.
     obs_properties_t* general = obs_get_source_properties(filterId);
     ASSERT_NE(general, nullptr);
@@ -60,7 +59,8 @@ TEST_F(FilterPropertiesObsTest, DefaultsAreTheEffectsAndTheFiltersOwn) {
     EXPECT_EQ(obs_data_get_double(defaults, "Gain"), double(1.2f));
     EXPECT_STREQ(obs_data_get_string(defaults, "Palette"), "Thermal");
     EXPECT_EQ(uint32_t(obs_data_get_int(defaults, "Color B")), 0xFFD84FFFu);
-    EXPECT_STREQ(obs_data_get_string(defaults, obsfilter::keys::audioSource), obsfilter::keys::audioSourceSelf);
+    EXPECT_STREQ(obs_data_get_string(defaults, obsfilter::keys::audioSource),
+                 obsfilter::keys::audioSourceSelf);
     EXPECT_EQ(obs_data_get_double(defaults, obsfilter::keys::bpm), 120.0);
 }
 
@@ -77,7 +77,8 @@ TEST_F(FilterPropertiesObsTest, AChangedSettingChangesTheFrame) {
     obs_data_set_string(change, "Palette", "Mono");
     obs_source_update(filter, change);
     const Picture mono = renderFrame(picture, 64, 48);
-    EXPECT_GT(compare(thermal, mono, 8).differing, thermal.rgba.size() / 8) << describe(compare(thermal, mono, 8));
+    EXPECT_GT(compare(thermal, mono, 8).differing, thermal.rgba.size() / 8)
+        << describe(compare(thermal, mono, 8));
     obs_source_filter_remove(picture, filter);
 }
 

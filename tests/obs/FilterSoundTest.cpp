@@ -88,25 +88,31 @@ TEST_F(FilterSoundTest, TheFeedFollowsTheChosenSourceAndLetsGoOfOneRemoved) {
     obs_source_filter_add(music, filter);
     const std::vector<ffglhost::ParamInfo> params = spectrumOnly();
     {
-        obsfilter::AudioFeed feed(params);
-        feed.follow(filter);
+        obsfilter::AudioFeed feed(params, filter);
+        feed.follow();
         EXPECT_TRUE(feed.listening()) << "its own source, by default";
         feed.choose(obsfilter::keys::audioSourceNone);
-        feed.follow(filter);
+        feed.follow();
         EXPECT_FALSE(feed.listening());
 
         // A source chosen before it exists (a scene collection loads in any order) is found later.
         feed.choose("later");
-        feed.follow(filter);
+        feed.follow();
         EXPECT_FALSE(feed.listening());
         OBSSourceAutoRelease later = mediaSource("later", clip);
         for (int tick = 0; tick < 60 && !feed.listening(); ++tick) {
-            feed.follow(filter);
+            feed.follow();
         }
         EXPECT_TRUE(feed.listening());
+        // Renamed: still the one chosen, under its new name in the filter's settings too.
+        obs_source_set_name(later, "renamed");
+        feed.follow();
+        EXPECT_TRUE(feed.listening());
+        OBSDataAutoRelease settings = obs_source_get_settings(filter);
+        EXPECT_STREQ(obs_data_get_string(settings, obsfilter::keys::audioSource), "renamed");
         // Removed by the user: the feed holds it weakly, so it goes, and the feed falls silent.
         later = nullptr;
-        feed.follow(filter);
+        feed.follow();
         EXPECT_FALSE(feed.listening());
     }
     obs_source_filter_remove(music, filter);
