@@ -29,8 +29,8 @@ const char* displayName(void*) {
     return obs_module_text("VexloEmberplate");
 }
 
-void* create(obs_data_t* settings, obs_source_t* source) {
-    return new EffectFilter(settings, source);
+void* create(obs_data_t*, obs_source_t* source) {
+    return new EffectFilter(source);
 }
 
 void destroy(void* data) {
@@ -39,10 +39,6 @@ void destroy(void* data) {
     filter->releaseGraphics();
     obs_leave_graphics();
     delete filter;
-}
-
-void update(void* data, obs_data_t* settings) {
-    filterOf(data)->update(settings);
 }
 
 void videoTick(void* data, float) {
@@ -69,14 +65,13 @@ obs_source_info effectFilterInfo() {
     info.get_name = displayName;
     info.create = create;
     info.destroy = destroy;
-    info.update = update;
     info.video_tick = videoTick;
     info.video_render = videoRender;
     info.video_get_color_space = videoColorSpace;
     return info;
 }
 
-EffectFilter::EffectFilter(obs_data_t* settings, obs_source_t* filterSource)
+EffectFilter::EffectFilter(obs_source_t* filterSource)
     : source(filterSource), holdsEffect(EffectSession::get().acquire()) {
     if (holdsEffect) {
         instance = std::make_unique<ffglhost::HostInstance>(EffectSession::get().session().library());
@@ -85,7 +80,6 @@ EffectFilter::EffectFilter(obs_data_t* settings, obs_source_t* filterSource)
     inputRender = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
     outputRender = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
     obs_leave_graphics();
-    update(settings);
 }
 
 EffectFilter::~EffectFilter() {
@@ -105,8 +99,6 @@ void EffectFilter::releaseGraphics() {
     inputRender = nullptr;
     outputRender = nullptr;
 }
-
-void EffectFilter::update(obs_data_t*) {}
 
 void EffectFilter::tick() {
     frameTime = obs_get_video_frame_time();

@@ -19,7 +19,7 @@ obs_source_info effectFilterInfo();
 
 class EffectFilter {
 public:
-    EffectFilter(obs_data_t* settings, obs_source_t* source);
+    explicit EffectFilter(obs_source_t* source);
     // Makes no GL call: releaseGraphics() has run.
     ~EffectFilter();
     EffectFilter(const EffectFilter&) = delete;
@@ -28,7 +28,6 @@ public:
     // With the graphics context entered.
     void releaseGraphics();
 
-    void update(obs_data_t* settings);
     void tick();
     void render();
     gs_color_space colorSpace() const;
