@@ -1,9 +1,11 @@
 #include "EffectFilter.h"
 
-#include <EffectSession.h>
 #include <PluginTime.h>
 #include <glad/gl.h>
 
+#include <exception>
+
+#include "EffectSession.h"
 #include "GlEntryPoints.h"
 
 namespace obsfilter {
@@ -29,8 +31,15 @@ const char* displayName(void*) {
     return obs_module_text("VexloEmberplate");
 }
 
+// Nothing thrown may reach OBS, which is C: a filter that cannot be made is a null one, which OBS
+// reports and keeps out of the frame.
 void* create(obs_data_t*, obs_source_t* source) {
-    return new EffectFilter(source);
+    try {
+        return new EffectFilter(source);
+    } catch (const std::exception& error) {
+        blog(LOG_WARNING, "[vexlo-emberplate] no filter: %s", error.what());
+        return nullptr;
+    }
 }
 
 void destroy(void* data) {
