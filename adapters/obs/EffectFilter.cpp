@@ -1,10 +1,12 @@
 #include "EffectFilter.h"
 
-#include <EffectSession.h>
 #include <PluginTime.h>
 #include <glad/gl.h>
 
+#include <exception>
+
 #include "EffectProperties.h"
+#include "EffectSession.h"
 #include "FilterKeys.h"
 #include "GlEntryPoints.h"
 #include "SoundProperties.h"
@@ -32,8 +34,15 @@ const char* displayName(void*) {
     return obs_module_text("VexloEmberplate");
 }
 
+// Nothing thrown may reach OBS, which is C: a filter that cannot be made is a null one, which OBS
+// reports and keeps out of the frame.
 void* create(obs_data_t* settings, obs_source_t* source) {
-    return new EffectFilter(settings, source);
+    try {
+        return new EffectFilter(settings, source);
+    } catch (const std::exception& error) {
+        blog(LOG_WARNING, "[vexlo-emberplate] no filter: %s", error.what());
+        return nullptr;
+    }
 }
 
 void destroy(void* data) {
@@ -45,7 +54,11 @@ void destroy(void* data) {
 }
 
 void update(void* data, obs_data_t* settings) {
-    filterOf(data)->update(settings);
+    try {
+        filterOf(data)->update(settings);
+    } catch (const std::exception& error) {
+        blog(LOG_WARNING, "[vexlo-emberplate] settings not taken: %s", error.what());
+    }
 }
 
 bool eventClicked(obs_properties_t*, obs_property_t* property, void* data) {
@@ -58,24 +71,33 @@ bool eventClicked(obs_properties_t*, obs_property_t* property, void* data) {
 // OBS asks for properties and defaults without a filter too (data null): the effect's part then comes
 // from the session the module holds.
 obs_properties_t* properties(void* data) {
-    if (data != nullptr) {
-        return filterOf(data)->properties();
+    try {
+        if (data != nullptr) {
+            return filterOf(data)->properties();
+        }
+        obs_properties_t* props = obs_properties_create();
+        if (EffectSession::get().acquire()) {
+            addEffectProperties(props, EffectSession::get().session().params(), eventClicked);
+            EffectSession::get().release();
+        }
+        addSoundProperties(props, nullptr);
+        return props;
+    } catch (const std::exception& error) {
+        blog(LOG_WARNING, "[vexlo-emberplate] no properties: %s", error.what());
+        return nullptr;
     }
-    obs_properties_t* props = obs_properties_create();
-    if (EffectSession::get().acquire()) {
-        addEffectProperties(props, EffectSession::get().session().params(), eventClicked);
-        EffectSession::get().release();
-    }
-    addSoundProperties(props, nullptr);
-    return props;
 }
 
 void defaults(obs_data_t* settings) {
-    if (EffectSession::get().acquire()) {
-        setEffectDefaults(settings, EffectSession::get().session().params());
-        EffectSession::get().release();
+    try {
+        if (EffectSession::get().acquire()) {
+            setEffectDefaults(settings, EffectSession::get().session().params());
+            EffectSession::get().release();
+        }
+        setSoundDefaults(settings);
+    } catch (const std::exception& error) {
+        blog(LOG_WARNING, "[vexlo-emberplate] no defaults: %s", error.what());
     }
-    setSoundDefaults(settings);
 }
 
 void videoTick(void* data, float) {
@@ -147,7 +169,7 @@ void EffectFilter::releaseGraphics() {
 }
 
 void EffectFilter::update(obs_data_t* data) {
-    if (effectSettings != nullptr) {
+    if (effectSettings != nullptr && data != nullptr) {
         effectSettings->read(data);
         audioFeed->choose(obs_data_get_string(data, keys::audioSource));
     }

@@ -30,6 +30,7 @@ public:
     // With the graphics context entered.
     void releaseGraphics();
 
+    // Any thread.
     void update(obs_data_t* settings);
     // The effect's properties and the filter's own, for this filter's source.
     obs_properties_t* properties();
