@@ -6,22 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "ObsFixture.h"
+#include "FilterFixture.h"
 
 namespace obstest {
 namespace {
 
-constexpr const char* filterId = "vexlo_emberplate_filter";
-
-class FilterPropertiesObsTest : public ObsFixture {
-protected:
-    void SetUp() override {
-        ObsFixture::SetUp();
-        if (obs) {
-            obs->loadModule(OBS_FILTER_MODULE, OBS_FILTER_DATA);
-        }
-    }
-};
+using FilterPropertiesObsTest = FilterFixture;
+constexpr const char* filterId = EffectFilterId;
 
 std::vector<std::string> topNames(obs_properties_t* props) {
     std::vector<std::string> names;
@@ -65,13 +56,8 @@ TEST_F(FilterPropertiesObsTest, DefaultsAreTheEffectsAndTheFiltersOwn) {
 }
 
 TEST_F(FilterPropertiesObsTest, AChangedSettingChangesTheFrame) {
-    Picture pattern = testPattern(64, 48);
-    savePng(scratch() + "/pattern.png", pattern);
-    OBSDataAutoRelease imageSettings = obs_data_create();
-    obs_data_set_string(imageSettings, "file", (scratch() + "/pattern.png").c_str());
-    OBSSourceAutoRelease picture = obs_source_create("image_source", "picture", imageSettings, nullptr);
-    OBSSourceAutoRelease filter = obs_source_create_private(filterId, "heat", nullptr);
-    obs_source_filter_add(picture, filter);
+    OBSSourceAutoRelease picture = imageSource(testPattern(64, 48), "pattern");
+    OBSSourceAutoRelease filter = addEffectFilter(picture);
     const Picture thermal = renderFrame(picture, 64, 48);
     OBSDataAutoRelease change = obs_data_create();
     obs_data_set_string(change, "Palette", "Mono");

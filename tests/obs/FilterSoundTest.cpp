@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "ObsFixture.h"
+#include "FilterFixture.h"
 
 namespace obstest {
 namespace {
 
-using FilterSoundTest = ObsFixture;
+using FilterSoundTest = FilterFixture;
 using namespace std::chrono_literals;
 
 OBSSourceAutoRelease mediaSource(const std::string& name, const std::string& path) {
@@ -26,7 +26,7 @@ OBSSourceAutoRelease mediaSource(const std::string& name, const std::string& pat
     return obs_source_create("ffmpeg_source", name.c_str(), settings, nullptr);
 }
 
-OBSSourceAutoRelease imageSource(const std::string& name) {
+OBSSourceAutoRelease emptyImage(const std::string& name) {
     return obs_source_create("image_source", name.c_str(), nullptr, nullptr);
 }
 
@@ -61,7 +61,7 @@ TEST_F(FilterSoundTest, TheListOffersItsOwnSourceNoneAndEveryOtherSourceWithSoun
     const std::string clip = makeClip(scratch(), "clip", true);
     OBSSourceAutoRelease music = mediaSource("music", clip);
     OBSSourceAutoRelease voice = mediaSource("voice", clip);
-    OBSSourceAutoRelease picture = imageSource("picture");
+    OBSSourceAutoRelease picture = emptyImage("picture");
     using obsfilter::keys::audioSourceNone;
     using obsfilter::keys::audioSourceSelf;
     EXPECT_EQ(listed(music), (std::vector<std::string>{audioSourceSelf, audioSourceNone, "voice"}));
@@ -128,7 +128,6 @@ double meanLevel(const Picture& picture) {
 }
 
 TEST_F(FilterSoundTest, AMediaSourcesOwnSoundRaisesTheHeatAgainstASilentCopy) {
-    obs->loadModule(OBS_FILTER_MODULE, OBS_FILTER_DATA);
     const std::string loudClip = makeClip(scratch(), "loud", true);
     const std::string silentClip = makeClip(scratch(), "silent", false);
     OBSSourceAutoRelease loud = mediaSource("loud", loudClip);
@@ -143,9 +142,8 @@ TEST_F(FilterSoundTest, AMediaSourcesOwnSoundRaisesTheHeatAgainstASilentCopy) {
         obs_data_set_string(settings, "Glyphs", "None");
         obs_data_set_double(settings, "Background Dots", 0.0);
         obs_data_set_double(settings, "Audio Heat", 1.0);
-        filters.emplace_back(obs_source_create_private("vexlo_emberplate_filter", "heat", settings));
+        filters.push_back(addEffectFilter(media, settings));
         ASSERT_NE(filters.back().Get(), nullptr);
-        obs_source_filter_add(media, filters.back());
     }
     // Media sources play while they are shown somewhere; their sound flows on the real clock while
     // OBS renders on its own.

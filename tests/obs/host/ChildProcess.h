@@ -1,0 +1,13 @@
+// Runs a program (ffgl-render, ffmpeg) and waits for it; the test's frames are held against what they
+// write.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace obstest {
+
+// Throws std::runtime_error naming the program when it cannot start or does not exit with 0.
+void runProgram(const std::vector<std::string>& argv);
+
+}  // namespace obstest

@@ -1,0 +1,34 @@
+#include "FfglReference.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "ChildProcess.h"
+
+namespace obstest {
+
+std::vector<Picture> renderReference(const FfglReference& reference) {
+    std::filesystem::create_directories(reference.workDir);
+    std::vector<std::string> argv = {
+        FFGL_RENDER,    "--plugin",
+        EFFECT_LIBRARY, reference.input,
+        "--size",       std::to_string(reference.width) + "x" + std::to_string(reference.height),
+        "--fps",        std::to_string(reference.fps),
+        "--frames",     std::to_string(reference.frames),
+        "--no-audio",   "--quiet",
+        "-o",           reference.workDir + "/ffgl-%04d.png"};
+    for (const std::string& set : reference.sets) {
+        argv.push_back("--set");
+        argv.push_back(set);
+    }
+    runProgram(argv);
+    std::vector<Picture> frames;
+    for (int i = 0; i < reference.frames; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/ffgl-%04d.png", i);
+        frames.push_back(loadPng(reference.workDir + name));
+    }
+    return frames;
+}
+
+}  // namespace obstest
