@@ -1,10 +1,12 @@
 // The filter's sound in a running libobs: which sources its list offers, how it follows the chosen
 // source as sources come and go, and that a media source's own sound heats the effect.
 #include <AudioFeed.h>
+#include <CountingNew.h>
 #include <FFGL.h>
 #include <FilterKeys.h>
 #include <SoundProperties.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <obs.hpp>
 #include <string>
@@ -164,6 +166,38 @@ TEST_F(FilterSoundTest, AMediaSourcesOwnSoundRaisesTheHeatAgainstASilentCopy) {
     obs_source_dec_active(silent);
     obs_source_filter_remove(loud, filters[0]);
     obs_source_filter_remove(silent, filters[1]);
+}
+
+std::atomic<long> allocations{0};
+
+void countAllocation() {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+// What the filter does before each frame (settings, tempo, the spectrum of live sound) and its
+// drawing allocate nothing once running. OBS itself is C: what is counted is C++ code's.
+TEST_F(FilterSoundTest, FramesWithLiveSoundAllocateNothing) {
+    OBSSourceAutoRelease loud = mediaSource("loud", makeClip(scratch(), "loud", true));
+    OBSDataAutoRelease settings = obs_data_create();
+    obs_data_set_double(settings, "Audio Heat", 1.0);
+    OBSSourceAutoRelease filter = addEffectFilter(loud, settings);
+    // Shown on OBS's output, so that every frame draws it with no reading back by the test.
+    obs_set_output_source(0, loud);
+    obs->runFree();
+    std::this_thread::sleep_for(1500ms);
+    obs->hold();
+    for (int frame = 0; frame < 4; ++frame) {
+        obs->frame();
+    }
+    allocations = 0;
+    vexlo::test::observeAllocations(countAllocation);
+    for (int frame = 0; frame < 16; ++frame) {
+        obs->frame();
+    }
+    vexlo::test::observeAllocations(nullptr);
+    EXPECT_EQ(allocations.load(), 0);
+    obs_set_output_source(0, nullptr);
+    obs_source_filter_remove(loud, filter);
 }
 
 }  // namespace
