@@ -65,10 +65,9 @@ void EffectSettings::setNumber(size_t slot, float value) {
     }
 }
 
-void EffectSettings::readSetting(obs_data_t* settings, const Setting& setting) {
+void EffectSettings::readSetting(obs_data_t* settings, const Setting& setting, size_t slot) {
     const ffglhost::ParamInfo& p = params[setting.at];
     const char* key = p.name.c_str();
-    const size_t slot = firstSlot[size_t(&setting - layout.data())];
     switch (setting.kind) {
         case SettingKind::Number:
             setNumber(slot, inRange(obs_data_get_double(settings, key), p));
@@ -107,8 +106,8 @@ void EffectSettings::readSetting(obs_data_t* settings, const Setting& setting) {
 void EffectSettings::read(obs_data_t* settings) {
     const double tempo = obs_data_get_double(settings, keys::bpm);
     std::lock_guard<std::mutex> hold(lock);
-    for (const Setting& setting : layout) {
-        readSetting(settings, setting);
+    for (size_t i = 0; i < layout.size(); ++i) {
+        readSetting(settings, layout[i], firstSlot[i]);
     }
     bpm = std::isfinite(tempo) ? std::clamp(tempo, keys::minBpm, keys::maxBpm) : keys::defaultBpm;
 }

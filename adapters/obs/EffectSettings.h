@@ -55,7 +55,8 @@ private:
     };
 
     void setNumber(size_t slot, float value);
-    void readSetting(obs_data_t* settings, const Setting& setting);
+    // slot: the setting's first slot among the values of its kind.
+    void readSetting(obs_data_t* settings, const Setting& setting, size_t slot);
 
     const std::vector<ffglhost::ParamInfo>& params;
     const std::vector<Setting> layout;
