@@ -1,10 +1,15 @@
 #include "EffectFilter.h"
 
-#include <EffectSession.h>
 #include <PluginTime.h>
 #include <glad/gl.h>
 
+#include <exception>
+
+#include "EffectProperties.h"
+#include "EffectSession.h"
+#include "FilterKeys.h"
 #include "GlEntryPoints.h"
+#include "SoundProperties.h"
 
 namespace obsfilter {
 
@@ -29,8 +34,15 @@ const char* displayName(void*) {
     return obs_module_text("VexloEmberplate");
 }
 
+// Nothing thrown may reach OBS, which is C: a filter that cannot be made is a null one, which OBS
+// reports and keeps out of the frame.
 void* create(obs_data_t* settings, obs_source_t* source) {
-    return new EffectFilter(settings, source);
+    try {
+        return new EffectFilter(settings, source);
+    } catch (const std::exception& error) {
+        blog(LOG_WARNING, "[vexlo-emberplate] no filter: %s", error.what());
+        return nullptr;
+    }
 }
 
 void destroy(void* data) {
@@ -42,7 +54,50 @@ void destroy(void* data) {
 }
 
 void update(void* data, obs_data_t* settings) {
-    filterOf(data)->update(settings);
+    try {
+        filterOf(data)->update(settings);
+    } catch (const std::exception& error) {
+        blog(LOG_WARNING, "[vexlo-emberplate] settings not taken: %s", error.what());
+    }
+}
+
+bool eventClicked(obs_properties_t*, obs_property_t* property, void* data) {
+    if (data != nullptr) {
+        filterOf(data)->fire(obs_property_name(property));
+    }
+    return false;
+}
+
+// OBS asks for properties and defaults without a filter too (data null): the effect's part then comes
+// from the session the module holds.
+obs_properties_t* properties(void* data) {
+    try {
+        if (data != nullptr) {
+            return filterOf(data)->properties();
+        }
+        obs_properties_t* props = obs_properties_create();
+        if (EffectSession::get().acquire()) {
+            addEffectProperties(props, EffectSession::get().session().params(), eventClicked);
+            EffectSession::get().release();
+        }
+        addSoundProperties(props, nullptr);
+        return props;
+    } catch (const std::exception& error) {
+        blog(LOG_WARNING, "[vexlo-emberplate] no properties: %s", error.what());
+        return nullptr;
+    }
+}
+
+void defaults(obs_data_t* settings) {
+    try {
+        if (EffectSession::get().acquire()) {
+            setEffectDefaults(settings, EffectSession::get().session().params());
+            EffectSession::get().release();
+        }
+        setSoundDefaults(settings);
+    } catch (const std::exception& error) {
+        blog(LOG_WARNING, "[vexlo-emberplate] no defaults: %s", error.what());
+    }
 }
 
 void videoTick(void* data, float) {
@@ -70,6 +125,8 @@ obs_source_info effectFilterInfo() {
     info.create = create;
     info.destroy = destroy;
     info.update = update;
+    info.get_properties = properties;
+    info.get_defaults = defaults;
     info.video_tick = videoTick;
     info.video_render = videoRender;
     info.video_get_color_space = videoColorSpace;
@@ -80,6 +137,8 @@ EffectFilter::EffectFilter(obs_data_t* settings, obs_source_t* filterSource)
     : source(filterSource), holdsEffect(EffectSession::get().acquire()) {
     if (holdsEffect) {
         instance = std::make_unique<ffglhost::HostInstance>(EffectSession::get().session().library());
+        effectSettings = std::make_unique<EffectSettings>(EffectSession::get().session().params());
+        audioFeed = std::make_unique<AudioFeed>(EffectSession::get().session().params(), source);
     }
     obs_enter_graphics();
     inputRender = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
@@ -89,6 +148,9 @@ EffectFilter::EffectFilter(obs_data_t* settings, obs_source_t* filterSource)
 }
 
 EffectFilter::~EffectFilter() {
+    // Both read the session's parameters, and the sound stops being captured before the filter goes.
+    audioFeed.reset();
+    effectSettings.reset();
     if (holdsEffect) {
         EffectSession::get().release();
     }
@@ -106,9 +168,32 @@ void EffectFilter::releaseGraphics() {
     outputRender = nullptr;
 }
 
-void EffectFilter::update(obs_data_t*) {}
+void EffectFilter::update(obs_data_t* data) {
+    if (effectSettings != nullptr && data != nullptr) {
+        effectSettings->read(data);
+        audioFeed->choose(obs_data_get_string(data, keys::audioSource));
+    }
+}
+
+obs_properties_t* EffectFilter::properties() {
+    obs_properties_t* props = obs_properties_create();
+    if (holdsEffect) {
+        addEffectProperties(props, EffectSession::get().session().params(), eventClicked);
+    }
+    addSoundProperties(props, obs_filter_get_parent(source));
+    return props;
+}
+
+void EffectFilter::fire(const char* event) {
+    if (effectSettings != nullptr) {
+        effectSettings->fire(event);
+    }
+}
 
 void EffectFilter::tick() {
+    if (audioFeed != nullptr) {
+        audioFeed->follow();
+    }
     frameTime = obs_get_video_frame_time();
     if (!ticked) {
         firstFrameTime = frameTime;
@@ -146,8 +231,8 @@ void EffectFilter::render() {
         passThrough(PassThrough::NoEffect, "OBS's graphics context has no OpenGL 3.3");
         return;
     }
-    const bool drawnThisFrame = drawn && drawnFrameTime == frameTime && drawnWidth == width &&
-                                drawnHeight == height;
+    const bool drawnThisFrame =
+        drawn && drawnFrameTime == frameTime && drawnWidth == width && drawnHeight == height;
     if (!drawnThisFrame && !drawEffect(target, parent, width, height)) {
         passThrough(PassThrough::NoEffect, "the effect refused the frame");
         return;
@@ -240,6 +325,8 @@ bool EffectFilter::ensureInstance(uint32_t width, uint32_t height) {
         return false;
     }
     instance->setHostInfo("OBS Studio", obs_get_version_string());
+    effectSettings->resendAll();
+    audioFeed->resend();
     instanceWidth = width;
     instanceHeight = height;
     return true;
@@ -248,6 +335,8 @@ bool EffectFilter::ensureInstance(uint32_t width, uint32_t height) {
 void EffectFilter::sendFrameInputs() {
     const double seconds = double(frameTime - firstFrameTime) / 1e9;
     embedded::setPluginTime(EffectSession::get().session().library(), instance->id(), seconds);
+    effectSettings->apply(*instance, seconds);
+    audioFeed->send(*instance);
 }
 
 // The output texture's bytes are what the effect wrote; drawn as OBS's filters draw theirs, they

@@ -2,6 +2,7 @@
 // registered on it.
 #include <obs-module.h>
 
+#include <exception>
 #include <string>
 
 #include "EffectFilter.h"
@@ -10,9 +11,22 @@
 OBS_DECLARE_MODULE()
 OBS_MODULE_USE_DEFAULT_LOCALE("vexlo-emberplate", "en-US")
 
+namespace {
+
+bool openEffect(std::string& error) {
+    try {
+        return obsfilter::EffectSession::get().open(error);
+    } catch (const std::exception& thrown) {
+        error = thrown.what();
+        return false;
+    }
+}
+
+}  // namespace
+
 bool obs_module_load(void) {
     std::string error;
-    if (!obsfilter::EffectSession::get().open(error)) {
+    if (!openEffect(error)) {
         // OBS opens a modal box for a module that fails to load; a filter that is missing is said
         // in the log instead.
         blog(LOG_WARNING, "[vexlo-emberplate] the FFGL effect cannot be used, no filter: %s", error.c_str());
