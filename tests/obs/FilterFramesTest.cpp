@@ -35,7 +35,8 @@ struct ImageCase {
     uint32_t width, height;
 };
 
-const ImageCase imageCases[] = {{"even", 160, 120}};
+// An even size, and an odd one whose last cells reach beyond the picture's edge.
+const ImageCase imageCases[] = {{"even", 160, 120}, {"odd", 157, 93}};
 
 TEST_F(FilterFramesTest, AnImageSourceMatchesFfglRender) {
     const int frames = 24;

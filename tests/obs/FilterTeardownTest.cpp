@@ -1,9 +1,8 @@
 // The filter's end: taken out of a source while OBS renders it on its own, and left active in a shown
 // scene when OBS shuts down. Nothing of it may stay behind: no GL object in OBS's context, no
 // allocation libobs counts (the fixture checks bnum_allocs after every test).
-#include <obs.hpp>
-
 #include <chrono>
+#include <obs.hpp>
 #include <random>
 #include <thread>
 

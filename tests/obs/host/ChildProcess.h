@@ -7,7 +7,8 @@
 
 namespace obstest {
 
-// Throws std::runtime_error naming the program when it cannot start or does not exit with 0.
-void runProgram(const std::vector<std::string>& argv);
+// Throws std::runtime_error naming the program when it cannot start or does not exit with 0. The
+// program gets this process's environment with the NAME=value entries of environment in place.
+void runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
 
 }  // namespace obstest

@@ -21,7 +21,9 @@ std::vector<Picture> renderReference(const FfglReference& reference) {
         argv.push_back("--set");
         argv.push_back(set);
     }
-    runProgram(argv);
+    // In a sanitized build ffgl-render is sanitized too; its leaks are its own tests' business, and it
+    // unloads the effect before the leak check could name it.
+    runProgram(argv, {"ASAN_OPTIONS=detect_leaks=0:halt_on_error=1"});
     std::vector<Picture> frames;
     for (int i = 0; i < reference.frames; ++i) {
         char name[32];

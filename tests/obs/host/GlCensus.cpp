@@ -11,7 +11,7 @@ using IsName = unsigned char (*)(unsigned);
 // Mesa hands out the lowest free names, so a process's objects stay far below this.
 constexpr unsigned HighestName = 8192;
 
-const char* const kinds[] = {"glIsTexture", "glIsBuffer",  "glIsFramebuffer", "glIsRenderbuffer",
+const char* const kinds[] = {"glIsTexture", "glIsBuffer", "glIsFramebuffer", "glIsRenderbuffer",
                              "glIsProgram", "glIsShader", "glIsVertexArray", "glIsSampler"};
 
 }  // namespace

@@ -16,7 +16,9 @@ std::function<void()>& pendingLook() {
 
 }  // namespace
 
-void lookAtGraphicsTeardown(std::function<void()> look) { pendingLook() = std::move(look); }
+void lookAtGraphicsTeardown(std::function<void()> look) {
+    pendingLook() = std::move(look);
+}
 
 }  // namespace obstest
 
