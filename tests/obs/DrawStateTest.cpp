@@ -62,5 +62,47 @@ TEST_F(DrawStateTest, SourcesDrawnAfterTheFilterAreDrawnAsAlone) {
     obs_source_filter_remove(filtered, filter);
 }
 
+// Transparent Cold over another source: the effect's premultiplied output laid over what the scene
+// drew below it, as ffgl-render lays its frames over a background colour (src + bg * (1 - alpha), in
+// the pictures' own encoded values). Tolerance 1: OBS's blending rounds on the GPU, ffgl-render's on
+// the CPU.
+TEST_F(DrawStateTest, TransparentColdShowsTheSourceBelow) {
+    const uint32_t width = 160, height = 120;
+    const int frames = 4;
+    OBSSourceAutoRelease below = colourSource(0xFF204060, width, height);  // #604020
+    OBSSourceAutoRelease image = imageSource(testPattern(width, height), "input.png");
+    OBSDataAutoRelease settings = obs_data_create();
+    obs_data_set_bool(settings, "Transparent Cold", true);
+    OBSSourceAutoRelease filter = addEffectFilter(image, settings);
+    OBSSceneAutoRelease scene = obs_scene_create_private("scene");
+    placeInScene(scene, below, 0, 0);
+    placeInScene(scene, image, 0, 0);
+    std::vector<Picture> drawn;
+    size_t seeThrough = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+        obs->frame([&] {
+            drawn.push_back(reader.read(obs_scene_get_source(scene), width, height));
+            const Picture alone = reader.read(image, width, height);
+            for (size_t i = 3; i < alone.rgba.size(); i += 4) {
+                seeThrough += alone.rgba[i] < 255 ? 1 : 0;
+            }
+        });
+    }
+    EXPECT_GT(seeThrough, 0u) << "nothing of the filtered picture is transparent";
+    FfglReference run;
+    run.input = scratch() + "/input.png";
+    run.width = width;
+    run.height = height;
+    run.frames = frames;
+    run.sets = {"Transparent Cold=on"};
+    run.background = "#604020";
+    const std::vector<Picture> expected = reference(run, "over");
+    for (int frame = 0; frame < frames; ++frame) {
+        PictureDifference difference = compare(drawn[size_t(frame)], expected[size_t(frame)], 1);
+        EXPECT_EQ(difference.differing, 0u) << "frame " << frame << ": " << describe(difference);
+    }
+    obs_source_filter_remove(image, filter);
+}
+
 }  // namespace
 }  // namespace obstest

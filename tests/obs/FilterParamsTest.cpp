@@ -10,11 +10,10 @@
 // The cell size is a fraction of a pixel, so that the effect samples its input between texel centres:
 // what it reads there depends on the input texture's filtering, which must be the linear filtering
 // FFGL hosts hand their textures with, as ffgl-render does.
-#include <obs.hpp>
-
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <obs.hpp>
 #include <string>
 
 #include "FilterFixture.h"
@@ -43,7 +42,9 @@ const double fractionalCellSize = 12.3;
 
 // Settings the picture need not show: the sound's weight shows only with sound (the sound tests
 // show it), and the filter's own settings ("filter:") are no effect parameter.
-bool onlyWithSound(const std::string& name) { return name == "Audio Heat"; }
+bool onlyWithSound(const std::string& name) {
+    return name == "Audio Heat";
+}
 
 std::string hexColour(uint32_t abgr, bool withAlpha) {
     char text[16];
@@ -74,15 +75,14 @@ void collect(obs_properties_t* properties, obs_data_t* defaults, std::vector<Cha
                 collect(obs_property_group_content(p), defaults, changes);
                 break;
             case OBS_PROPERTY_FLOAT: {
-                const double v = name == "Cell Size" ? fractionalCellSize
-                                                     : otherNumber(obs_property_float_min(p),
-                                                                   obs_property_float_max(p),
-                                                                   obs_data_get_double(defaults, key));
+                const double v = name == "Cell Size"
+                                     ? fractionalCellSize
+                                     : otherNumber(obs_property_float_min(p), obs_property_float_max(p),
+                                                   obs_data_get_double(defaults, key));
                 char text[64];
                 std::snprintf(text, sizeof text, "%.17g", v);
-                changes.push_back({name, name + "=" + text, [name, v](obs_data_t* s) {
-                                       obs_data_set_double(s, name.c_str(), v);
-                                   }});
+                changes.push_back({name, name + "=" + text,
+                                   [name, v](obs_data_t* s) { obs_data_set_double(s, name.c_str(), v); }});
                 break;
             }
             case OBS_PROPERTY_INT: {
@@ -190,7 +190,8 @@ TEST_F(FilterParamsTest, EverySettingReachesTheEffectAsFfglRendersSetDoes) {
         for (int frame = 0; frame < frames; ++frame) {
             PictureDifference difference = compare(cases[i].drawn[size_t(frame)], expected[size_t(frame)], 0);
             EXPECT_EQ(difference.differing, 0u) << "frame " << frame << ": " << describe(difference);
-            changed = changed || compare(cases[i].drawn[size_t(frame)], defaults[size_t(frame)], 0).differing > 0;
+            changed =
+                changed || compare(cases[i].drawn[size_t(frame)], defaults[size_t(frame)], 0).differing > 0;
         }
         if (!onlyWithSound(effectChanges[i].name)) {
             EXPECT_TRUE(changed) << "the setting changed nothing in the picture";

@@ -17,6 +17,10 @@ std::vector<Picture> renderReference(const FfglReference& reference) {
         "--frames",     std::to_string(reference.frames),
         "--no-audio",   "--quiet",
         "-o",           reference.workDir + "/ffgl-%04d.png"};
+    if (!reference.background.empty()) {
+        argv.push_back("--background");
+        argv.push_back(reference.background);
+    }
     for (const std::string& set : reference.sets) {
         argv.push_back("--set");
         argv.push_back(set);

@@ -16,6 +16,7 @@ struct FfglReference {
     uint32_t fps = 32;
     int frames = 1;
     std::vector<std::string> sets;  // "Name=Value" as ffgl-render's --set takes them
+    std::string background;         // "#RRGGBB" to lay the frames over; empty: none
     std::string workDir;            // where the frames are written
 };
 
