@@ -93,6 +93,13 @@ TEST_F(FilterSoundTest, TheFeedFollowsTheChosenSourceAndLetsGoOfOneRemoved) {
         obsfilter::AudioFeed feed(params, filter);
         feed.follow();
         EXPECT_TRUE(feed.listening()) << "its own source, by default";
+        // Taken off its source, the filter hears nothing; put back, it hears its source again.
+        obs_source_filter_remove(music, filter);
+        feed.follow();
+        EXPECT_FALSE(feed.listening());
+        obs_source_filter_add(music, filter);
+        feed.follow();
+        EXPECT_TRUE(feed.listening());
         feed.choose(obsfilter::keys::audioSourceNone);
         feed.follow();
         EXPECT_FALSE(feed.listening());
