@@ -47,13 +47,15 @@ std::string makeClip(const std::string& folder, const char* name, bool loud) {
     return path;
 }
 
+// The values the sound list offers to be chosen; a disabled one in brackets.
 std::vector<std::string> listed(obs_source_t* parent) {
     obs_properties_t* props = obs_properties_create();
     obsfilter::addSoundProperties(props, parent);
     obs_property_t* list = obs_properties_get(props, obsfilter::keys::audioSource);
     std::vector<std::string> values;
     for (size_t i = 0; i < obs_property_list_item_count(list); ++i) {
-        values.push_back(obs_property_list_item_string(list, i));
+        const std::string value = obs_property_list_item_string(list, i);
+        values.push_back(obs_property_list_item_disabled(list, i) ? "(" + value + ")" : value);
     }
     obs_properties_destroy(props);
     return values;
@@ -68,7 +70,8 @@ TEST_F(FilterSoundTest, TheListOffersItsOwnSourceNoneAndEveryOtherSourceWithSoun
     using obsfilter::keys::audioSourceSelf;
     EXPECT_EQ(listed(music), (std::vector<std::string>{audioSourceSelf, audioSourceNone, "voice"}));
     // A picture has no sound of its own to offer.
-    EXPECT_EQ(listed(picture), (std::vector<std::string>{audioSourceNone, "music", "voice"}));
+    EXPECT_EQ(listed(picture), (std::vector<std::string>{"(" + std::string(audioSourceSelf) + ")",
+                                                         audioSourceNone, "music", "voice"}));
     EXPECT_EQ(listed(nullptr),
               (std::vector<std::string>{audioSourceSelf, audioSourceNone, "music", "voice"}));
 }
