@@ -24,7 +24,6 @@ using namespace std::chrono_literals;
 OBSSourceAutoRelease mediaSource(const std::string& name, const std::string& path) {
     OBSDataAutoRelease settings = obs_data_create();
     obs_data_set_string(settings, "local_file", path.c_str());
-    obs_data_set_bool(settings, "looping", true);
     return obs_source_create("ffmpeg_source", name.c_str(), settings, nullptr);
 }
 
@@ -33,14 +32,15 @@ OBSSourceAutoRelease emptyImage(const std::string& name) {
 }
 
 // A dark grey clip, warm enough to show some heat, with a loud low hum (the band the effect's audio
-// level listens to) or with silence.
+// level listens to) or with silence. Long enough to play through every test without ending or
+// looping: OBS's media source leaks a packet of FFmpeg's when it starts a clip over.
 std::string makeClip(const std::string& folder, const char* name, bool loud) {
     const std::string path = folder + "/" + name + ".mkv";
     // A square wave of 23.4 Hz: its harmonics fill the low band from its second bin up.
     const std::string hum = loud ? "0.9*sgn(sin(2*PI*23.4375*t))" : "0";
     const std::string command =
         "ffmpeg -v error -y -f lavfi -i color=0x505050:s=64x48:r=32 -f lavfi -i 'aevalsrc=" + hum + "|" +
-        hum + ":s=48000' -t 4 -c:v ffv1 -c:a pcm_s16le '" + path + "'";
+        hum + ":s=48000' -t 30 -c:v ffv1 -c:a pcm_s16le '" + path + "'";
     if (std::system(command.c_str()) != 0) {
         throw std::runtime_error("ffmpeg could not make " + path);
     }
