@@ -142,10 +142,18 @@ double meanLevel(const Picture& picture) {
 TEST_F(FilterSoundTest, AMediaSourcesOwnSoundRaisesTheHeatAgainstASilentCopy) {
     const std::string loudClip = makeClip(scratch(), "loud", true);
     const std::string silentClip = makeClip(scratch(), "silent", false);
+    // The loud clip twice: heard as the filter's own sound, and with the sound chosen away.
     OBSSourceAutoRelease loud = mediaSource("loud", loudClip);
+    OBSSourceAutoRelease unheard = mediaSource("unheard", loudClip);
     OBSSourceAutoRelease silent = mediaSource("silent", silentClip);
+    const struct {
+        obs_source_t* media;
+        const char* sound;
+    } filtered[] = {{loud, obsfilter::keys::audioSourceSelf},
+                    {unheard, obsfilter::keys::audioSourceNone},
+                    {silent, obsfilter::keys::audioSourceSelf}};
     std::vector<OBSSourceAutoRelease> filters;
-    for (obs_source_t* media : {loud.Get(), silent.Get()}) {
+    for (const auto& f : filtered) {
         OBSDataAutoRelease settings = obs_data_create();
         // The sound multiplies the heat the picture gives.
         obs_data_set_string(settings, "Heat From", "Brightness");
@@ -154,28 +162,30 @@ TEST_F(FilterSoundTest, AMediaSourcesOwnSoundRaisesTheHeatAgainstASilentCopy) {
         obs_data_set_string(settings, "Glyphs", "None");
         obs_data_set_double(settings, "Background Dots", 0.0);
         obs_data_set_double(settings, "Audio Heat", 1.0);
-        filters.push_back(addEffectFilter(media, settings));
+        obs_data_set_string(settings, obsfilter::keys::audioSource, f.sound);
+        filters.push_back(addEffectFilter(f.media, settings));
         ASSERT_NE(filters.back().Get(), nullptr);
+        // Media sources play while they are shown somewhere.
+        obs_source_inc_active(f.media);
     }
-    // Media sources play while they are shown somewhere; their sound flows on the real clock while
-    // OBS renders on its own.
-    obs_source_inc_active(loud);
-    obs_source_inc_active(silent);
+    // Their sound flows on the real clock while OBS renders on its own.
     obs->runFree();
     std::this_thread::sleep_for(1500ms);
     obs->hold();
-    Picture heard, quiet;
+    Picture heard, notListened, quiet;
     for (int frame = 0; frame < 24; ++frame) {
         heard = renderFrame(loud, 64, 48);
+        notListened = renderFrame(unheard, 64, 48);
         quiet = renderFrame(silent, 64, 48);
     }
     const double heardLevel = meanLevel(heard);
     const double quietLevel = meanLevel(quiet);
     EXPECT_GT(heardLevel, quietLevel + 20.0) << "with sound " << heardLevel << ", silent " << quietLevel;
-    obs_source_dec_active(loud);
-    obs_source_dec_active(silent);
-    obs_source_filter_remove(loud, filters[0]);
-    obs_source_filter_remove(silent, filters[1]);
+    EXPECT_NEAR(meanLevel(notListened), quietLevel, 1.0);
+    for (size_t i = 0; i < filters.size(); ++i) {
+        obs_source_dec_active(filtered[i].media);
+        obs_source_filter_remove(filtered[i].media, filters[i]);
+    }
 }
 
 std::atomic<long> allocations{0};
