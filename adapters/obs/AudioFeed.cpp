@@ -81,14 +81,19 @@ void AudioFeed::follow() {
     if (heard && obs_weak_source_expired(heard)) {
         stopListening();
     }
-    if (heard || following == keys::audioSourceNone) {
-        return;
-    }
     if (following == keys::audioSourceSelf) {
-        // Borrowed: a filter's parent outlives the filter's ticks.
-        if (obs_source_t* parent = obs_filter_get_parent(filter)) {
+        // Borrowed: a filter's parent outlives the filter's ticks. A filter moved to another source
+        // hears that one; one taken off its source hears nothing.
+        obs_source_t* parent = obs_filter_get_parent(filter);
+        if (heard && !obs_weak_source_references_source(heard, parent)) {
+            stopListening();
+        }
+        if (!heard && parent) {
             listen(parent);
         }
+        return;
+    }
+    if (heard || following == keys::audioSourceNone) {
         return;
     }
     if (retryIn > 0) {

@@ -6,7 +6,8 @@ namespace obsfilter::keys {
 
 // Which sound feeds the effect's spectrum: audioSourceSelf, audioSourceNone or another source's name.
 inline constexpr const char* audioSource = "filter:audio_source";
-// Values of audioSource that are no source's name (OBS refuses no name, so they are reserved here).
+// Values of audioSource that stand for no source's name. OBS lets a source take any name, these too:
+// such a source cannot be chosen by name, which the "filter:" prefix makes unlikely to matter.
 inline constexpr const char* audioSourceSelf = "filter:self";
 inline constexpr const char* audioSourceNone = "filter:none";
 

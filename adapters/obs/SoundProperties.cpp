@@ -31,8 +31,12 @@ bool addSoundSource(void* param, obs_source_t* source) {
 void addSoundProperties(obs_properties_t* props, obs_source_t* parent) {
     obs_property_t* list = obs_properties_add_list(props, keys::audioSource, obs_module_text("AudioSource"),
                                                    OBS_COMBO_TYPE_LIST, OBS_COMBO_FORMAT_STRING);
-    if (!parent || (obs_source_get_output_flags(parent) & OBS_SOURCE_AUDIO)) {
+    // Listed even for a source without sound, but not to be chosen: it is the default, and a value
+    // the list lacks would show as an empty choice.
+    const size_t self =
         obs_property_list_add_string(list, obs_module_text("AudioSource.Self"), keys::audioSourceSelf);
+    if (parent && !(obs_source_get_output_flags(parent) & OBS_SOURCE_AUDIO)) {
+        obs_property_list_item_disable(list, self, true);
     }
     obs_property_list_add_string(list, obs_module_text("AudioSource.None"), keys::audioSourceNone);
     // By name, as people look for them; OBS enumerates newest first.

@@ -24,7 +24,6 @@ using namespace std::chrono_literals;
 OBSSourceAutoRelease mediaSource(const std::string& name, const std::string& path) {
     OBSDataAutoRelease settings = obs_data_create();
     obs_data_set_string(settings, "local_file", path.c_str());
-    obs_data_set_bool(settings, "looping", true);
     return obs_source_create("ffmpeg_source", name.c_str(), settings, nullptr);
 }
 
@@ -33,27 +32,30 @@ OBSSourceAutoRelease emptyImage(const std::string& name) {
 }
 
 // A dark grey clip, warm enough to show some heat, with a loud low hum (the band the effect's audio
-// level listens to) or with silence.
+// level listens to) or with silence. Long enough to play through every test without ending or
+// looping: OBS's media source leaks a packet of FFmpeg's when it starts a clip over.
 std::string makeClip(const std::string& folder, const char* name, bool loud) {
     const std::string path = folder + "/" + name + ".mkv";
     // A square wave of 23.4 Hz: its harmonics fill the low band from its second bin up.
     const std::string hum = loud ? "0.9*sgn(sin(2*PI*23.4375*t))" : "0";
     const std::string command =
         "ffmpeg -v error -y -f lavfi -i color=0x505050:s=64x48:r=32 -f lavfi -i 'aevalsrc=" + hum + "|" +
-        hum + ":s=48000' -t 4 -c:v ffv1 -c:a pcm_s16le '" + path + "'";
+        hum + ":s=48000' -t 30 -c:v ffv1 -c:a pcm_s16le '" + path + "'";
     if (std::system(command.c_str()) != 0) {
         throw std::runtime_error("ffmpeg could not make " + path);
     }
     return path;
 }
 
+// The values the sound list offers to be chosen; a disabled one in brackets.
 std::vector<std::string> listed(obs_source_t* parent) {
     obs_properties_t* props = obs_properties_create();
     obsfilter::addSoundProperties(props, parent);
     obs_property_t* list = obs_properties_get(props, obsfilter::keys::audioSource);
     std::vector<std::string> values;
     for (size_t i = 0; i < obs_property_list_item_count(list); ++i) {
-        values.push_back(obs_property_list_item_string(list, i));
+        const std::string value = obs_property_list_item_string(list, i);
+        values.push_back(obs_property_list_item_disabled(list, i) ? "(" + value + ")" : value);
     }
     obs_properties_destroy(props);
     return values;
@@ -68,7 +70,8 @@ TEST_F(FilterSoundTest, TheListOffersItsOwnSourceNoneAndEveryOtherSourceWithSoun
     using obsfilter::keys::audioSourceSelf;
     EXPECT_EQ(listed(music), (std::vector<std::string>{audioSourceSelf, audioSourceNone, "voice"}));
     // A picture has no sound of its own to offer.
-    EXPECT_EQ(listed(picture), (std::vector<std::string>{audioSourceNone, "music", "voice"}));
+    EXPECT_EQ(listed(picture), (std::vector<std::string>{"(" + std::string(audioSourceSelf) + ")",
+                                                         audioSourceNone, "music", "voice"}));
     EXPECT_EQ(listed(nullptr),
               (std::vector<std::string>{audioSourceSelf, audioSourceNone, "music", "voice"}));
 }
@@ -93,6 +96,13 @@ TEST_F(FilterSoundTest, TheFeedFollowsTheChosenSourceAndLetsGoOfOneRemoved) {
         obsfilter::AudioFeed feed(params, filter);
         feed.follow();
         EXPECT_TRUE(feed.listening()) << "its own source, by default";
+        // Taken off its source, the filter hears nothing; put back, it hears its source again.
+        obs_source_filter_remove(music, filter);
+        feed.follow();
+        EXPECT_FALSE(feed.listening());
+        obs_source_filter_add(music, filter);
+        feed.follow();
+        EXPECT_TRUE(feed.listening());
         feed.choose(obsfilter::keys::audioSourceNone);
         feed.follow();
         EXPECT_FALSE(feed.listening());
@@ -132,10 +142,18 @@ double meanLevel(const Picture& picture) {
 TEST_F(FilterSoundTest, AMediaSourcesOwnSoundRaisesTheHeatAgainstASilentCopy) {
     const std::string loudClip = makeClip(scratch(), "loud", true);
     const std::string silentClip = makeClip(scratch(), "silent", false);
+    // The loud clip twice: heard as the filter's own sound, and with the sound chosen away.
     OBSSourceAutoRelease loud = mediaSource("loud", loudClip);
+    OBSSourceAutoRelease unheard = mediaSource("unheard", loudClip);
     OBSSourceAutoRelease silent = mediaSource("silent", silentClip);
+    const struct {
+        obs_source_t* media;
+        const char* sound;
+    } filtered[] = {{loud, obsfilter::keys::audioSourceSelf},
+                    {unheard, obsfilter::keys::audioSourceNone},
+                    {silent, obsfilter::keys::audioSourceSelf}};
     std::vector<OBSSourceAutoRelease> filters;
-    for (obs_source_t* media : {loud.Get(), silent.Get()}) {
+    for (const auto& f : filtered) {
         OBSDataAutoRelease settings = obs_data_create();
         // The sound multiplies the heat the picture gives.
         obs_data_set_string(settings, "Heat From", "Brightness");
@@ -144,28 +162,30 @@ TEST_F(FilterSoundTest, AMediaSourcesOwnSoundRaisesTheHeatAgainstASilentCopy) {
         obs_data_set_string(settings, "Glyphs", "None");
         obs_data_set_double(settings, "Background Dots", 0.0);
         obs_data_set_double(settings, "Audio Heat", 1.0);
-        filters.push_back(addEffectFilter(media, settings));
+        obs_data_set_string(settings, obsfilter::keys::audioSource, f.sound);
+        filters.push_back(addEffectFilter(f.media, settings));
         ASSERT_NE(filters.back().Get(), nullptr);
+        // Media sources play while they are shown somewhere.
+        obs_source_inc_active(f.media);
     }
-    // Media sources play while they are shown somewhere; their sound flows on the real clock while
-    // OBS renders on its own.
-    obs_source_inc_active(loud);
-    obs_source_inc_active(silent);
+    // Their sound flows on the real clock while OBS renders on its own.
     obs->runFree();
     std::this_thread::sleep_for(1500ms);
     obs->hold();
-    Picture heard, quiet;
+    Picture heard, notListened, quiet;
     for (int frame = 0; frame < 24; ++frame) {
         heard = renderFrame(loud, 64, 48);
+        notListened = renderFrame(unheard, 64, 48);
         quiet = renderFrame(silent, 64, 48);
     }
     const double heardLevel = meanLevel(heard);
     const double quietLevel = meanLevel(quiet);
     EXPECT_GT(heardLevel, quietLevel + 20.0) << "with sound " << heardLevel << ", silent " << quietLevel;
-    obs_source_dec_active(loud);
-    obs_source_dec_active(silent);
-    obs_source_filter_remove(loud, filters[0]);
-    obs_source_filter_remove(silent, filters[1]);
+    EXPECT_NEAR(meanLevel(notListened), quietLevel, 1.0);
+    for (size_t i = 0; i < filters.size(); ++i) {
+        obs_source_dec_active(filtered[i].media);
+        obs_source_filter_remove(filtered[i].media, filters[i]);
+    }
 }
 
 std::atomic<long> allocations{0};
