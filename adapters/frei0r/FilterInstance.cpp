@@ -227,7 +227,7 @@ void FilterInstance::runFrame(double seconds, const uint32_t* in, uint32_t* out,
         return;
     }
     sendChangedValues();
-    setPluginTime(plugin, frame.instance(), seconds);
+    embedded::setPluginTime(plugin, frame.instance(), seconds);
     drawn = frame.process(plugin, in, out);
 }
 

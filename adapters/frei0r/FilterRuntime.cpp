@@ -27,7 +27,7 @@ void FilterRuntime::load() {
                      "optionally @fps)\n",
                      setting);
     }
-    usable = openEmbeddedEffect(session, lastError);
+    usable = embedded::openEmbeddedEffect(session, lastError);
     if (usable) {
         params = buildLayout(session.params());
         if (!session.clockDriven()) {

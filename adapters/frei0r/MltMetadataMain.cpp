@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ffglhost::HostSession session;
-    if (!session.open(argv[1], frei0r::effectSessionOptions())) {
+    if (!session.open(argv[1], embedded::effectSessionOptions())) {
         std::fprintf(stderr, "frei0r-mlt-yml: %s\n", session.error().c_str());
         return 1;
     }

@@ -2,11 +2,11 @@
 
 #include <PluginClock.h>
 
-namespace frei0r {
+namespace embedded {
 
 void setPluginTime(const ffglhost::PluginLibrary& plugin, FFInstanceID instance, double seconds) {
     ffglhost::PluginClock::setSeconds(seconds);
     plugin.setTime(instance, &seconds);
 }
 
-}  // namespace frei0r
+}  // namespace embedded

@@ -13,7 +13,7 @@
 extern "C" const unsigned char vexlo_embedded_effect_start[];
 extern "C" const unsigned char vexlo_embedded_effect_end[];
 
-namespace frei0r {
+namespace embedded {
 
 namespace {
 
@@ -82,4 +82,4 @@ bool openEmbeddedEffect(ffglhost::HostSession& session, std::string& error) {
     return opened;
 }
 
-}  // namespace frei0r
+}  // namespace embedded
