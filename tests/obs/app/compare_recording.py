@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
 """Holds the frames of an obs recording (raw RGBA of the whole canvas) against others.
 
-compare_recording.py effect REC.rgba CANVAS_W CANVAS_H X Y W H REF.rgba MAX_DIFF INPUT.rgba
-    The rectangle of every recorded frame must equal a frame of the reference stream (frames of W x H,
-    in time order, the first drawn at the effect's first frame) within MAX_DIFF per channel. The
-    first recorded frame may match any reference frame: obs draws the filter from the moment the
-    scene collection loads, before the recording starts. From there each recorded frame matches the
-    next reference frame; where obs repeated a frame because its rendering lagged, a recorded frame may
-    instead repeat the previous match (the lagged frames are counted and reported). The rectangle must
-    also differ from INPUT.rgba (the filtered source's own picture), or the effect did nothing.
+compare_recording.py effect REC.rgba CANVAS_W CANVAS_H X Y W H REF.rgba INPUT.rgba
+    The rectangle of the recorded frames must equal frames of the reference stream (frames of W x H,
+    in time order, the first drawn at the effect's first frame) exactly. Matching
+    starts at the first recorded frame that equals any reference frame, among the first PREFIX ones
+    (obs draws the filter from the moment the scene collection loads, before the recording starts,
+    and the effect's history from a stall at its start may take that long to fade); from there each
+    recorded frame must equal the next reference frame, for at least MATCHED frames. Where obs
+    repeated a frame because its rendering lagged, a recorded frame may instead repeat the frame
+    before it (such repeats are counted and reported). The rectangle must also differ from INPUT.rgba
+    (the filtered source's own picture), or the effect did nothing.
 
 compare_recording.py same REC.rgba OTHER.rgba CANVAS_W CANVAS_H X Y W H
     The rectangle of every frame of both recordings must be exactly the first frame's rectangle of
     OTHER: the part of the scene outside the filtered source, drawn as without the filter.
 """
 import sys
+
+PREFIX = 60
+MATCHED = 20
 
 
 def read_frames(path, width, height):
@@ -41,44 +46,49 @@ def worst_difference(a, b):
 def effect(args):
     rec_path, canvas_w, canvas_h = args[0], int(args[1]), int(args[2])
     x, y, w, h = (int(v) for v in args[3:7])
-    ref_path, max_diff, input_path = args[7], int(args[8]), args[9]
+    ref_path, input_path = args[7], args[8]
     recorded = [crop(f, canvas_w, x, y, w, h) for f in read_frames(rec_path, canvas_w, canvas_h)]
     reference = read_frames(ref_path, w, h)
     source = read_frames(input_path, w, h)[0]
-    if len(recorded) < 20:
-        print(f"only {len(recorded)} recorded frames")
-        return 1
     if any(frame == source for frame in recorded):
         print("a recorded frame shows the source's own picture: the effect did not draw")
         return 1
 
-    differences = [worst_difference(recorded[0], frame) for frame in reference]
-    match = min(range(len(reference)), key=lambda i: differences[i])
-    if differences[match] > max_diff:
-        print(f"the first recorded frame matches no reference frame (closest: frame {match}, "
-              f"worst channel difference {differences[match]})")
+    index = {}
+    for i, frame in enumerate(reference):
+        index.setdefault(frame, i)
+    start = match = None
+    for k in range(min(PREFIX, len(recorded))):
+        if recorded[k] in index:
+            start, match = k, index[recorded[k]]
+            break
+    if start is None:
+        print(f"none of the first {PREFIX} recorded frames equals a reference frame")
         return 1
-    first, worst, repeated = match, differences[match], 0
-    for k in range(1, len(recorded)):
+    first, repeated = match, 0
+    for k in range(start + 1, len(recorded)):
         following = match + 1
         if following >= len(reference):
             print(f"recorded frame {k} is past the reference's {len(reference)} frames")
             return 1
-        difference = worst_difference(recorded[k], reference[following])
-        if difference <= max_diff:
-            match, worst = following, max(worst, difference)
+        if recorded[k] == reference[following]:
+            match = following
             continue
         if recorded[k] == recorded[k - 1]:
             repeated += 1
             continue
+        difference = worst_difference(recorded[k], reference[following])
         print(f"recorded frame {k} differs from reference frame {following} by up to {difference} "
               f"(and is no repeat of the frame before)")
         return 1
     if repeated > len(recorded) // 5:
         print(f"{repeated} of {len(recorded)} frames repeated: obs lagged too much to judge the timing")
         return 1
-    print(f"{len(recorded)} frames equal reference frames {first} to {match} "
-          f"(worst channel difference {worst}; {repeated} repeated by obs)")
+    if len(recorded) - start < MATCHED:
+        print(f"only {len(recorded) - start} recorded frames from the first match on")
+        return 1
+    print(f"recorded frames {start} to {len(recorded) - 1} equal reference frames {first} to {match} "
+          f"exactly ({repeated} repeated by obs)")
     return 0
 
 

@@ -6,13 +6,18 @@
 # The plugin folder holds <name>/bin/64bit/<name>.so and <name>/data/, as obs's own plugin folder
 # does. Exit 77 (skipped) when obs, Xvfb or ffmpeg is missing.
 #
-# Frame time: the filter follows obs's video frame time, and obs runs at 10 frames a second here, so
-# each frame is 0.1 s after the last, the same step as ffgl-render's frames at --fps 10. 0.1 s is
-# also the effect clock's largest step: when obs lags and draws a frame 0.2 s after the last, the
-# effect still steps 0.1 s, so its frames stay those of ffgl-render in order, and obs repeats the
-# frame it has in the recording instead (the comparison allows such repeats and counts them). The
-# filter draws from the moment the collection loads, before the recording starts, so the first
-# recorded frame is matched against every reference frame and each later one against the next.
+# Frame time: the filter follows obs's video frame time, from its first frame on, and obs runs at 10
+# frames a second here, so each frame is 0.1 s after the last, the same step as ffgl-render's frames
+# at --fps 10. 0.1 s is also the effect clock's largest step: when obs lags and draws a frame 0.2 s
+# after the last, the effect still steps 0.1 s, so its frames stay those of ffgl-render in order, and
+# obs repeats the frame it has in the recording instead (the comparison allows such repeats and
+# counts them). The filter draws from the moment the collection loads, before the recording starts,
+# so a recorded frame is matched against every reference frame, and each later one against the next.
+# One difference is by design: the filter's first frame builds the effect's programs, which on
+# llvmpipe stalls obs's graphics thread for most of a second; the effect's clock takes a gap that long
+# for a pause and starts its heat history over, which ffgl-render, drawing without a gap, does not.
+# That history fades (about 4 s at the default decay), so matching starts at the first recorded frame
+# that equals a reference frame, within the first 6 s, and from there every frame must agree.
 # Tolerance: none. The recording is lossless RGB (utvideo of the canvas, no YUV conversion) and the
 # effect runs the same GL calls on the same llvmpipe driver as ffgl-render; a difference of even 1
 # means the filter saw other pixels, other parameters or another moment.
@@ -57,11 +62,19 @@ collection() {
 JSON
 }
 
-collection "$work/with-filter.json" '[{"id": "vexlo_emberplate_filter", "versioned_id": "vexlo_emberplate_filter",
-    "name": "Emberplate", "settings": {"Gain": 2.0, "Cell Size": 7.5}}]'
+# The filter's settings as a saved collection holds them (keyed by the effect's parameter names),
+# and the same values for ffgl-render.
+settings=("Gain=2" "Cell Size=7.5")
+json_settings="" render_settings=()
+for setting in "${settings[@]}"; do
+    json_settings+="${json_settings:+, }\"${setting%%=*}\": ${setting#*=}"
+    render_settings+=(--set "$setting")
+done
+collection "$work/with-filter.json" "[{\"id\": \"vexlo_emberplate_filter\", \"versioned_id\": \"vexlo_emberplate_filter\",
+    \"name\": \"Emberplate\", \"settings\": {$json_settings}}]"
 collection "$work/without-filter.json" '[]'
 
-bash "$here/record_scene.sh" "$work/with" "$work/with-filter.json" 5
+bash "$here/record_scene.sh" "$work/with" "$work/with-filter.json" 9
 grep -q "vexlo_emberplate_filter" "$work/with/obs.log" || {
     echo "obs_app: obs did not load the filter"
     cat "$work/with/obs.log"
@@ -74,14 +87,13 @@ to_rgba "$work/with/recording.avi" "$work/with.rgba"
 to_rgba "$work/without/recording.avi" "$work/without.rgba"
 
 # Frames from the effect's first one on, longer than obs runs before and while it records.
-"$render" --plugin "$effect" "$work/picture.png" --size ${w}x$h --fps $fps --frames 150 --quiet \
-    --set "Gain=2" --set "Cell Size=7.5" -o "$work/ref-%04d.png"
+"$render" --plugin "$effect" "$work/picture.png" --size ${w}x$h --fps $fps --frames 200 --quiet \
+    "${render_settings[@]}" -o "$work/ref-%04d.png"
 ffmpeg -v error -y -i "$work/ref-%04d.png" -f rawvideo -pix_fmt rgba "$work/ref.rgba"
 
 status=0
 printf '%-28s' "filtered picture:"
-python3 "$here/compare_recording.py" effect "$work/with.rgba" 320 $h 0 0 $w $h "$work/ref.rgba" 0 \
-    "$work/picture.rgba" || status=1
+python3 "$here/compare_recording.py" effect "$work/with.rgba" 320 $h 0 0 $w $h "$work/ref.rgba" "$work/picture.rgba" || status=1
 printf '%-28s' "rest of the scene:"
 python3 "$here/compare_recording.py" same "$work/with.rgba" "$work/without.rgba" 320 $h $w 0 $((320 - w)) $h ||
     status=1
