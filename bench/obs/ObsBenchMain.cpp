@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "BenchPicture.h"
+#include "CallProbe.h"
 #include "ObsSession.h"
 #include "Picture.h"
 #include "RenderMeter.h"
@@ -222,7 +223,7 @@ int run(const Options& options) {
     std::unique_ptr<obstest::XvfbServer> xvfb;
     if (std::getenv("DISPLAY") == nullptr) xvfb = std::make_unique<obstest::XvfbServer>();
     obstest::ObsSession obs(obstest::VideoSetup{1920, 1080, 32});
-    if (!obsbench::installMeter()) throw std::runtime_error("the GL interposer cannot reach the driver");
+    if (!obsbench::installGlProbe()) throw std::runtime_error("the GL interposer cannot reach the driver");
     obs.loadSystemModule("image-source");
     obs.loadSystemModule("obs-filters");
     obs.loadModule(options.module, options.moduleData);

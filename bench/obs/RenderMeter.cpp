@@ -1,18 +1,13 @@
 #include "RenderMeter.h"
 
-// Before libobs's headers: they bring SIMDe, whose stand-ins for the SSE intrinsics clash with the
-// compiler's own ones that the interposer's clock reads.
 #include <dlfcn.h>
 #include <obs.h>
-#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
 
-#include "AllocCounter.h"
-#include "GlInterposer.h"
+#include "CallProbe.h"
 
 namespace obsbench {
 namespace {
@@ -29,12 +24,6 @@ struct Watched {
 Watched watched[MaxWatched];
 size_t watchedCount = 0;
 
-double threadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 thread_local bool measuring = false;
 thread_local RenderCost cost;
 
@@ -45,36 +34,15 @@ void meteredRender(void* data, gs_effect_t* effect) {
         render(data, effect);
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    const double reading = bench::clockReadingSeconds();
-    bench::resetGlCalls();
-    bench::glTiming.ticks = 0;
-    bench::glTiming.on = true;
-    bench::startCountingAllocations();
-    const double cpuStart = threadCpuSeconds();
-    const Clock::time_point start = Clock::now();
+    CallProbe probe;
     render(data, effect);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    cost.cpuSeconds += threadCpuSeconds() - cpuStart;
-    const bench::AllocationCounts allocations = bench::stopCountingAllocations();
-    bench::glTiming.on = false;
-    // Each timed GL call reads the clock twice inside the call and about once inside its own time.
-    const double calls = double(bench::totalGlCalls());
-    cost.seconds += seconds - 2.0 * reading * calls;
-    cost.glSeconds += double(bench::glTiming.ticks) / bench::ticksPerSecond() - reading * calls;
-    cost.glCalls += bench::totalGlCalls();
-    cost.allocations += allocations.outsideGl;
-    ++cost.calls;
+    probe.addTo(cost);
 }
 
 constexpr Render MeteredRenders[MaxWatched] = {meteredRender<0>, meteredRender<1>, meteredRender<2>,
                                                meteredRender<3>};
 
 }  // namespace
-
-bool installMeter() {
-    return bench::installGlInterposer();
-}
 
 void watchFilter(const char* id, uint32_t version) {
     if (watchedCount == MaxWatched) return;

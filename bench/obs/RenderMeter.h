@@ -21,8 +21,6 @@ struct RenderCost {
     int calls = 0;
 };
 
-// Points the GL interposer at the driver; after libobs made its context, before the effect loads GL.
-bool installMeter();
 // Watches the filter of this id and version (OBS keeps older versions of a filter registered under
 // the same id), at most four; call before the module that registers it loads.
 void watchFilter(const char* id, uint32_t version);
