@@ -7,6 +7,8 @@
 #   dist/linux-x86_64/VexloEmberplate.so
 #   dist/linux-x86_64/frei0r/vexlo_emberplate.so            the effect as a frei0r filter
 #   dist/linux-x86_64/frei0r/filter_frei0r.vexlo_emberplate.yml   its MLT metadata
+#   dist/linux-x86_64/obs/vexlo-emberplate/                  the effect as an OBS Studio filter: the
+#                                                            plugin folder OBS loads
 #   dist/windows-x64/VexloEmberplate.dll
 #   dist/macos/VexloEmberplate.bundle.zip
 #   dist/INSTALL.txt
@@ -17,14 +19,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-scripts/install-deps.sh windows mac
+scripts/install-deps.sh windows obs mac
 # shellcheck source=macos-env.sh
 source scripts/macos-env.sh
 . scripts/plugin-builds.sh
 win="$root/build-win"
 lin="$root/build-windows-linux"
 build_release "$win" VexloEmberplate -- -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake"
-build_release "$lin" VexloEmberplate vexlo_emberplate
+build_release "$lin" VexloEmberplate vexlo_emberplate vexlo_obs_filter
 scripts/build-macos.sh --out "$root/build-mac"
 bundle="$root/build-mac/VexloEmberplate.bundle"
 python3 tools/bundlecheck/bundlecheck.py "$bundle" --libsystem-dir "$(dirname "$zig")/lib/libc/darwin"
@@ -32,12 +34,16 @@ python3 tools/bundlecheck/bundlecheck.py "$bundle" --libsystem-dir "$(dirname "$
 dist="$root/dist"
 stage=$(mktemp -d "$root/.dist.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
-mkdir -p "$stage/linux-x86_64/frei0r" "$stage/windows-x64" "$stage/macos"
+obsPlugin="$stage/linux-x86_64/obs/vexlo-emberplate"
+mkdir -p "$stage/linux-x86_64/frei0r" "$obsPlugin/bin/64bit" "$stage/windows-x64" "$stage/macos"
 strip --strip-unneeded -o "$stage/linux-x86_64/VexloEmberplate.so" "$(built_file "$lin" VexloEmberplate.so)"
 x86_64-w64-mingw32-strip --strip-unneeded -o "$stage/windows-x64/VexloEmberplate.dll" \
     "$(built_file "$win" VexloEmberplate.dll)"
 strip --strip-unneeded -o "$stage/linux-x86_64/frei0r/vexlo_emberplate.so" "$(built_file "$lin" vexlo_emberplate.so)"
 cp "$(built_file "$lin" filter_frei0r.vexlo_emberplate.yml)" "$stage/linux-x86_64/frei0r/"
+obsModule=$(built_file "$lin" vexlo-emberplate.so)
+strip --strip-unneeded -o "$obsPlugin/bin/64bit/vexlo-emberplate.so" "$obsModule"
+cp -r "$(dirname "$obsModule")/../../data" "$obsPlugin/data"
 
 # Stripping must leave the two entry points a host looks up, and the filter only frei0r's.
 for plugin in "$stage/linux-x86_64/VexloEmberplate.so" "$stage/windows-x64/VexloEmberplate.dll"; do
@@ -49,6 +55,11 @@ done
 filterExports=$(nm -D --defined-only "$stage/linux-x86_64/frei0r/vexlo_emberplate.so" | awk '{print $3}')
 if grep -qv '^f0r_' <<<"$filterExports"; then
     echo "dist: the frei0r filter exports symbols other than f0r_*" >&2
+    exit 1
+fi
+moduleExports=$(nm -D --defined-only "$obsPlugin/bin/64bit/vexlo-emberplate.so" | awk '{print $3}')
+if grep -qv '^obs_module_' <<<"$moduleExports"; then
+    echo "dist: the OBS module exports symbols other than obs_module_*" >&2
     exit 1
 fi
 
@@ -123,13 +134,24 @@ Linux: ffmpeg, MLT (melt, Kdenlive, Shotcut) and GStreamer, as a frei0r filter
   Time: the filter reads ffmpeg's milliseconds and MLT's and GStreamer's seconds on its own; set
   VEXLO_FREI0R_TIME=ms, s or frames (frames@30 to count frames at 30 fps) to force one.
 
+Linux: OBS Studio 29 (x86_64), as a video filter
+  linux-x86_64/obs/vexlo-emberplate is the plugin folder; the FFGL effect is inside its module. Copy
+  the whole folder into OBS's plugin folder for the current user, keeping its name:
+      ~/.config/obs-studio/plugins/vexlo-emberplate/bin/64bit/vexlo-emberplate.so
+      ~/.config/obs-studio/plugins/vexlo-emberplate/data/locale/en-US.ini
+  then restart OBS. Right-click a source, Filters, "+" under Effect Filters: "Vexlo Emberplate". The
+  effect draws in OBS's own OpenGL context (OBS's default on Linux); HDR pictures pass through
+  unchanged.
+
 Check the files against SHA256SUMS:  sha256sum -c SHA256SUMS   (macOS: shasum -a 256 -c SHA256SUMS)
 EOF
 
 (cd "$stage" && sha256sum linux-x86_64/VexloEmberplate.so linux-x86_64/frei0r/* \
+    linux-x86_64/obs/vexlo-emberplate/bin/64bit/vexlo-emberplate.so \
+    linux-x86_64/obs/vexlo-emberplate/data/locale/en-US.ini \
     windows-x64/VexloEmberplate.dll macos/VexloEmberplate.bundle.zip INSTALL.txt >SHA256SUMS)
 chmod 755 "$stage"
 rm -rf "$dist"
 mv "$stage" "$dist"
 echo "dist: wrote $dist"
-(cd "$dist" && ls -l linux-x86_64 linux-x86_64/frei0r windows-x64 macos && cat SHA256SUMS)
+(cd "$dist" && ls -lR linux-x86_64 windows-x64 macos && cat SHA256SUMS)

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh frei0r
+scripts/install-deps.sh frei0r obs
 jobs=$(nproc)
 
 echo "== C++ formatting"

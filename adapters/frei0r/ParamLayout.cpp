@@ -1,5 +1,6 @@
 #include "ParamLayout.h"
 
+#include <ColourGroup.h>
 #include <FFGL.h>
 
 #include <algorithm>
@@ -12,10 +13,6 @@ namespace {
 
 double clamp01(double value) {
     return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
-}
-
-bool typeAt(const std::vector<ffglhost::ParamInfo>& params, size_t at, uint32_t type) {
-    return at < params.size() && params[at].type == type;
 }
 
 std::string explain(const ffglhost::ParamInfo& p, const std::string& detail) {
@@ -103,8 +100,9 @@ std::vector<Frei0rParam> buildLayout(const std::vector<ffglhost::ParamInfo>& par
                 break;
             case FF_TYPE_HUE:
             case FF_TYPE_RED:
-                if (typeAt(params, at + 1, p.type + 1) && typeAt(params, at + 2, p.type + 2)) {
-                    const bool hsb = p.type == FF_TYPE_HUE;
+                if (const ffglhost::ColourGroup group = ffglhost::colourGroupAt(params, at);
+                    group.count > 0) {
+                    const bool hsb = group.hsb;
                     Frei0rParam colour =
                         single(p, Frei0rType::Color, hsb ? ParamKind::HsbColor : ParamKind::RgbColor, "");
                     colour.ffgl = {p.index, params[at + 1].index, params[at + 2].index};

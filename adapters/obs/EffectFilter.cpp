@@ -4,7 +4,10 @@
 #include <PluginTime.h>
 #include <glad/gl.h>
 
+#include "EffectProperties.h"
+#include "FilterKeys.h"
 #include "GlEntryPoints.h"
+#include "SoundProperties.h"
 
 namespace obsfilter {
 
@@ -45,6 +48,36 @@ void update(void* data, obs_data_t* settings) {
     filterOf(data)->update(settings);
 }
 
+bool eventClicked(obs_properties_t*, obs_property_t* property, void* data) {
+    if (data != nullptr) {
+        filterOf(data)->fire(obs_property_name(property));
+    }
+    return false;
+}
+
+// OBS asks for properties and defaults without a filter too (data null): the effect's part then comes
+// from the session the module holds.
+obs_properties_t* properties(void* data) {
+    if (data != nullptr) {
+        return filterOf(data)->properties();
+    }
+    obs_properties_t* props = obs_properties_create();
+    if (EffectSession::get().acquire()) {
+        addEffectProperties(props, EffectSession::get().session().params(), eventClicked);
+        EffectSession::get().release();
+    }
+    addSoundProperties(props, nullptr);
+    return props;
+}
+
+void defaults(obs_data_t* settings) {
+    if (EffectSession::get().acquire()) {
+        setEffectDefaults(settings, EffectSession::get().session().params());
+        EffectSession::get().release();
+    }
+    setSoundDefaults(settings);
+}
+
 void videoTick(void* data, float) {
     filterOf(data)->tick();
 }
@@ -70,6 +103,8 @@ obs_source_info effectFilterInfo() {
     info.create = create;
     info.destroy = destroy;
     info.update = update;
+    info.get_properties = properties;
+    info.get_defaults = defaults;
     info.video_tick = videoTick;
     info.video_render = videoRender;
     info.video_get_color_space = videoColorSpace;
@@ -80,6 +115,8 @@ EffectFilter::EffectFilter(obs_data_t* settings, obs_source_t* filterSource)
     : source(filterSource), holdsEffect(EffectSession::get().acquire()) {
     if (holdsEffect) {
         instance = std::make_unique<ffglhost::HostInstance>(EffectSession::get().session().library());
+        effectSettings = std::make_unique<EffectSettings>(EffectSession::get().session().params());
+        audioFeed = std::make_unique<AudioFeed>(EffectSession::get().session().params());
     }
     obs_enter_graphics();
     inputRender = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
@@ -89,6 +126,9 @@ EffectFilter::EffectFilter(obs_data_t* settings, obs_source_t* filterSource)
 }
 
 EffectFilter::~EffectFilter() {
+    // Both read the session's parameters, and the sound stops being captured before the filter goes.
+    audioFeed.reset();
+    effectSettings.reset();
     if (holdsEffect) {
         EffectSession::get().release();
     }
@@ -106,9 +146,32 @@ void EffectFilter::releaseGraphics() {
     outputRender = nullptr;
 }
 
-void EffectFilter::update(obs_data_t*) {}
+void EffectFilter::update(obs_data_t* data) {
+    if (effectSettings != nullptr) {
+        effectSettings->read(data);
+        audioFeed->choose(obs_data_get_string(data, keys::audioSource));
+    }
+}
+
+obs_properties_t* EffectFilter::properties() {
+    obs_properties_t* props = obs_properties_create();
+    if (holdsEffect) {
+        addEffectProperties(props, EffectSession::get().session().params(), eventClicked);
+    }
+    addSoundProperties(props, obs_filter_get_parent(source));
+    return props;
+}
+
+void EffectFilter::fire(const char* event) {
+    if (effectSettings != nullptr) {
+        effectSettings->fire(event);
+    }
+}
 
 void EffectFilter::tick() {
+    if (audioFeed != nullptr) {
+        audioFeed->follow(source);
+    }
     frameTime = obs_get_video_frame_time();
     if (!ticked) {
         firstFrameTime = frameTime;
@@ -146,8 +209,8 @@ void EffectFilter::render() {
         passThrough(PassThrough::NoEffect, "OBS's graphics context has no OpenGL 3.3");
         return;
     }
-    const bool drawnThisFrame = drawn && drawnFrameTime == frameTime && drawnWidth == width &&
-                                drawnHeight == height;
+    const bool drawnThisFrame =
+        drawn && drawnFrameTime == frameTime && drawnWidth == width && drawnHeight == height;
     if (!drawnThisFrame && !drawEffect(target, parent, width, height)) {
         passThrough(PassThrough::NoEffect, "the effect refused the frame");
         return;
@@ -240,6 +303,8 @@ bool EffectFilter::ensureInstance(uint32_t width, uint32_t height) {
         return false;
     }
     instance->setHostInfo("OBS Studio", obs_get_version_string());
+    effectSettings->resendAll();
+    audioFeed->resend();
     instanceWidth = width;
     instanceHeight = height;
     return true;
@@ -248,6 +313,8 @@ bool EffectFilter::ensureInstance(uint32_t width, uint32_t height) {
 void EffectFilter::sendFrameInputs() {
     const double seconds = double(frameTime - firstFrameTime) / 1e9;
     embedded::setPluginTime(EffectSession::get().session().library(), instance->id(), seconds);
+    effectSettings->apply(*instance, seconds);
+    audioFeed->send(*instance);
 }
 
 // The output texture's bytes are what the effect wrote; drawn as OBS's filters draw theirs, they

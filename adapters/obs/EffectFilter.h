@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "AudioFeed.h"
+#include "EffectSettings.h"
 #include "ObsGlState.h"
 
 namespace obsfilter {
@@ -29,6 +31,10 @@ public:
     void releaseGraphics();
 
     void update(obs_data_t* settings);
+    // The effect's properties and the filter's own, for this filter's source.
+    obs_properties_t* properties();
+    // The event of that FFGL name fires on the next frame.
+    void fire(const char* event);
     void tick();
     void render();
     gs_color_space colorSpace() const;
@@ -50,6 +56,9 @@ private:
     obs_source_t* const source;
     const bool holdsEffect;
     std::unique_ptr<ffglhost::HostInstance> instance;
+    // With the effect only: what the settings and the chosen sound give the instance.
+    std::unique_ptr<EffectSettings> effectSettings;
+    std::unique_ptr<AudioFeed> audioFeed;
     uint32_t instanceWidth = 0;
     uint32_t instanceHeight = 0;
     // The size the effect last refused an instance at; it is asked again at another size.

@@ -21,7 +21,8 @@ GLADapiproc glxProc(const char* name) {
 bool load() {
     const GLADloadfunc resolver = eglGetCurrentContext() != EGL_NO_CONTEXT ? eglProc : glxProc;
     const int version = gladLoadGL(resolver);
-    return GLAD_VERSION_MAJOR(version) > 3 || (GLAD_VERSION_MAJOR(version) == 3 && GLAD_VERSION_MINOR(version) >= 3);
+    return GLAD_VERSION_MAJOR(version) > 3 ||
+           (GLAD_VERSION_MAJOR(version) == 3 && GLAD_VERSION_MINOR(version) >= 3);
 }
 
 }  // namespace

@@ -25,25 +25,14 @@ AudioClip sine(double frequency, float amplitude, double seconds) {
     return clip;
 }
 
-TEST(AudioSpectrum, FullScaleSineGivesAboutOneInItsBin) {
+// The transform itself is the host library's; here the window taken around a moment.
+TEST(AudioSpectrum, AWindowInsideTheClipGivesTheFullPeak) {
     AudioSpectrum spectrum(bins);
-    const struct {
-        int bin;
-        float amplitude;
-    } cases[] = {{5, 1.0f}, {100, 1.0f}, {1000, 1.0f}, {100, 0.5f}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.bin);
-        // Exactly on bin k of a 2N-point transform.
-        AudioClip clip = sine(c.bin * static_cast<double>(sampleRate) / (2.0 * bins), c.amplitude, 1.0);
-        const std::vector<float>& m = spectrum.at(clip, 0.5);
-        ASSERT_EQ(m.size(), static_cast<size_t>(bins));
-        EXPECT_NEAR(m[c.bin], c.amplitude, 0.01f * c.amplitude);
-        // A Hann window spreads a bin-centred sine over its two neighbours at half height, no further.
-        EXPECT_NEAR(m[c.bin - 1], 0.5f * c.amplitude, 0.01f);
-        EXPECT_NEAR(m[c.bin + 1], 0.5f * c.amplitude, 0.01f);
-        EXPECT_LT(m[c.bin + 3], 0.01f);
-        EXPECT_LT(m[c.bin - 3], 0.01f);
-    }
+    const int k = 100;
+    AudioClip clip = sine(k * static_cast<double>(sampleRate) / (2.0 * bins), 1.0f, 1.0);
+    const std::vector<float>& m = spectrum.at(clip, 0.5);
+    ASSERT_EQ(m.size(), static_cast<size_t>(bins));
+    EXPECT_NEAR(m[k], 1.0f, 0.01f);
 }
 
 TEST(AudioSpectrum, SilenceOutsideTheClip) {

@@ -1,7 +1,6 @@
 #include "AudioSpectrum.h"
 
 #include <fcntl.h>
-#include <fftw3.h>
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -49,48 +48,17 @@ AudioClip loadAudio(const std::string& path) {
     return clip;
 }
 
-AudioSpectrum::AudioSpectrum(int bins) : binCount(bins), fftSize(bins * 2) {
-    if (bins < 1) {
-        throw std::runtime_error("a spectrum needs at least one bin");
-    }
-    window.resize(static_cast<size_t>(fftSize));
-    double sum = 0.0;
-    for (int i = 0; i < fftSize; ++i) {
-        window[static_cast<size_t>(i)] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * M_PI * i / fftSize));
-        sum += window[static_cast<size_t>(i)];
-    }
-    // A sine of amplitude A in bin k gives |X_k| = A * sum(w) / 2.
-    magnitudeScale = static_cast<float>(2.0 / sum);
-    fftIn = fftwf_alloc_real(static_cast<size_t>(fftSize));
-    fftwf_complex* out = fftwf_alloc_complex(static_cast<size_t>(binCount) + 1);
-    fftOut = out;
-    plan = fftwf_plan_dft_r2c_1d(fftSize, fftIn, out, FFTW_ESTIMATE);
-    binMagnitudes.resize(static_cast<size_t>(binCount));
-}
-
-AudioSpectrum::~AudioSpectrum() {
-    fftwf_destroy_plan(static_cast<fftwf_plan>(plan));
-    fftwf_free(fftIn);
-    fftwf_free(fftOut);
-}
+AudioSpectrum::AudioSpectrum(int bins)
+    : spectrum(bins), samples(static_cast<size_t>(spectrum.windowSize())) {}
 
 const std::vector<float>& AudioSpectrum::at(const AudioClip& clip, double seconds) {
-    long long centre = std::llround(seconds * clip.sampleRate);
-    long long first = centre - binCount;
-    long long count = static_cast<long long>(clip.samples.size());
-    for (int i = 0; i < fftSize; ++i) {
-        long long s = first + i;
-        float v = s >= 0 && s < count ? clip.samples[static_cast<size_t>(s)] : 0.0f;
-        fftIn[i] = v * window[static_cast<size_t>(i)];
+    const long long first = std::llround(seconds * clip.sampleRate) - spectrum.bins();
+    const long long count = static_cast<long long>(clip.samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const long long s = first + static_cast<long long>(i);
+        samples[i] = s >= 0 && s < count ? clip.samples[static_cast<size_t>(s)] : 0.0f;
     }
-    fftwf_execute(static_cast<fftwf_plan>(plan));
-    const fftwf_complex* out = static_cast<const fftwf_complex*>(fftOut);
-    for (int k = 0; k < binCount; ++k) {
-        float m = std::sqrt(out[k][0] * out[k][0] + out[k][1] * out[k][1]) * magnitudeScale;
-        // The DC bin has no mirror half, so a constant offset A reads as A, not 2A.
-        binMagnitudes[static_cast<size_t>(k)] = k == 0 ? m * 0.5f : m;
-    }
-    return binMagnitudes;
+    return spectrum.of(samples.data());
 }
 
 }  // namespace render

@@ -1,7 +1,8 @@
-// The spectrum a host sends to an FFT buffer parameter: for a moment in a sound file, the magnitudes
-// of N bins from a Hann-windowed 2N-point real FFT centred on that moment, scaled so that a
-// full-scale sine gives about 1 in its bin.
+// A sound file and its spectrum at a moment: the host library's magnitude spectrum of the 2N samples
+// centred on that moment.
 #pragma once
+
+#include <MagnitudeSpectrum.h>
 
 #include <string>
 #include <vector>
@@ -23,24 +24,15 @@ AudioClip loadAudio(const std::string& path);
 class AudioSpectrum {
 public:
     explicit AudioSpectrum(int bins);
-    AudioSpectrum(const AudioSpectrum&) = delete;
-    AudioSpectrum& operator=(const AudioSpectrum&) = delete;
-    ~AudioSpectrum();
 
-    int bins() const { return binCount; }
+    int bins() const { return spectrum.bins(); }
     // Magnitudes at time seconds; samples outside the clip count as silence. The answer stays valid
     // until the next call.
     const std::vector<float>& at(const AudioClip& clip, double seconds);
 
 private:
-    int binCount;
-    int fftSize;  // FFT length, 2 * bins
-    std::vector<float> window;
-    float magnitudeScale;
-    float* fftIn = nullptr;
-    void* fftOut = nullptr;  // fftwf_complex[bins + 1]
-    void* plan = nullptr;
-    std::vector<float> binMagnitudes;
+    ffglhost::MagnitudeSpectrum spectrum;
+    std::vector<float> samples;  // the window around the moment asked
 };
 
 }  // namespace render

@@ -1,5 +1,6 @@
 #include "ParamBinding.h"
 
+#include <ColourGroup.h>
 #include <FFGL.h>
 #include <HsbColour.h>
 
@@ -104,25 +105,6 @@ bool parseHexColor(const std::string& text, float rgba[4], bool& hasAlpha) {
         rgba[c] = static_cast<float>(std::strtol(t.substr(1 + 2 * c, 2).c_str(), nullptr, 16)) / 255.0f;
     }
     return true;
-}
-
-// The parts of a colour control that starts at param: the consecutive parameters of its family.
-std::vector<const ParamInfo*> colorGroup(const std::vector<ParamInfo>& params, const ParamInfo& first) {
-    std::vector<const ParamInfo*> parts{&first};
-    uint32_t next = first.type + 1;
-    uint32_t last = first.type == FF_TYPE_RED ? FF_TYPE_BLUE : FF_TYPE_ALPHA;
-    for (size_t i = first.index + 1; i < params.size() && next <= last; ++i, ++next) {
-        if (params[i].type != next) {
-            break;
-        }
-        parts.push_back(&params[i]);
-    }
-    // An RGB control may carry an alpha part after its blue.
-    if (first.type == FF_TYPE_RED && parts.size() == 3 && first.index + 3 < params.size() &&
-        params[first.index + 3].type == FF_TYPE_ALPHA) {
-        parts.push_back(&params[first.index + 3]);
-    }
-    return parts;
 }
 
 std::string rangeText(const ParamInfo& p) {
@@ -251,8 +233,8 @@ std::vector<ParamSet> resolveValue(const std::vector<ParamInfo>& params, const P
         float rgba[4];
         bool hasAlpha = false;
         if ((p.type == FF_TYPE_HUE || p.type == FF_TYPE_RED) && parseHexColor(value, rgba, hasAlpha)) {
-            std::vector<const ParamInfo*> parts = colorGroup(params, p);
-            if (parts.size() < 3) {
+            const ffglhost::ColourGroup group = ffglhost::colourGroupAt(params, p.index);
+            if (group.count == 0) {
                 throw ParamError(
                     where + " is not followed by the other parts of its colour; give a number from 0 to 1");
             }
@@ -264,8 +246,8 @@ std::vector<ParamSet> resolveValue(const std::vector<ParamInfo>& params, const P
                 channels[2] = static_cast<float>(hsb.brightness);
             }
             std::vector<ParamSet> sets;
-            for (size_t i = 0; i < parts.size() && i < (hasAlpha ? 4u : 3u); ++i) {
-                sets.push_back(numberSet(*parts[i], channels[i]));
+            for (size_t i = 0; i < group.count && i < (hasAlpha ? 4u : 3u); ++i) {
+                sets.push_back(numberSet(params[group.first + i], channels[i]));
             }
             return sets;
         }

@@ -11,8 +11,8 @@ Picture FrameReader::read(obs_source_t* source, uint32_t width, uint32_t height)
     if (!target) {
         target = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
     }
-    if (staging && (gs_stagesurface_get_width(staging) != width ||
-                    gs_stagesurface_get_height(staging) != height)) {
+    if (staging &&
+        (gs_stagesurface_get_width(staging) != width || gs_stagesurface_get_height(staging) != height)) {
         gs_stagesurface_destroy(staging);
         staging = nullptr;
     }

@@ -81,7 +81,9 @@ void ObsSession::loadModule(const std::string& binary, const std::string& dataDi
     }
 }
 
-void ObsSession::frame(const std::function<void()>& job) { FrameGate::instance().runFrame(job); }
+void ObsSession::frame(const std::function<void()>& job) {
+    FrameGate::instance().runFrame(job);
+}
 
 void ObsSession::withGraphics(const std::function<void()>& job) {
     obs_enter_graphics();
@@ -89,7 +91,9 @@ void ObsSession::withGraphics(const std::function<void()>& job) {
     obs_leave_graphics();
 }
 
-void ObsSession::runFree() { FrameGate::instance().release(); }
+void ObsSession::runFree() {
+    FrameGate::instance().release();
+}
 
 void ObsSession::hold() {
     FrameGate::instance().hold();
@@ -126,8 +130,12 @@ void ObsSession::keepLog(int level, const char* format, va_list args, void* para
     session->logText += '\n';
 }
 
-void ObsSession::onTick(void*, float) { FrameGate::instance().adoptGraphicsThread(); }
+void ObsSession::onTick(void*, float) {
+    FrameGate::instance().adoptGraphicsThread();
+}
 
-void ObsSession::onRender(void*, uint32_t, uint32_t) { FrameGate::instance().renderCallback(); }
+void ObsSession::onRender(void*, uint32_t, uint32_t) {
+    FrameGate::instance().renderCallback();
+}
 
 }  // namespace obstest

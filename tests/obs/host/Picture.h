@@ -28,8 +28,8 @@ void savePng(const std::string& path, const Picture& picture);
 
 struct PictureDifference {
     bool sameSize = false;
-    int largest = 0;         // largest difference of one channel
-    size_t differing = 0;    // pixels with any channel apart by more than the tolerance
+    int largest = 0;       // largest difference of one channel
+    size_t differing = 0;  // pixels with any channel apart by more than the tolerance
     uint32_t firstX = 0, firstY = 0;
 };
 
