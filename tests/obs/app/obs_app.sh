@@ -63,8 +63,9 @@ JSON
 }
 
 # The filter's settings as a saved collection holds them (keyed by the effect's parameter names),
-# and the same values for ffgl-render.
-settings=("Gain=2" "Cell Size=7.5")
+# and the same values for ffgl-render: two that change every frame's colours and marks but not the
+# heat, so that only the start-up stall's history stands between the two renderers.
+settings=("Palette Shift=0.25" "Glyph Level=0.5")
 json_settings="" render_settings=()
 for setting in "${settings[@]}"; do
     json_settings+="${json_settings:+, }\"${setting%%=*}\": ${setting#*=}"
