@@ -15,20 +15,10 @@ plugins="$root/build/adapters/obs/plugin"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ffmpeg -v error -y -i "$photo" -vf scale=384:288 "$work/fruits.png"
-cat >"$work/collection.json" <<JSON
-{"name": "AppTest", "current_scene": "Scene", "current_program_scene": "Scene",
- "scene_order": [{"name": "Scene"}],
- "sources": [
-  {"id": "scene", "versioned_id": "scene", "name": "Scene", "settings": {"id_counter": 2, "items": [
-     {"name": "Fruits, thermal", "id": 1, "visible": true, "pos": {"x": 0, "y": 0}, "scale": {"x": 1, "y": 1}, "align": 5},
-     {"name": "Fruits", "id": 2, "visible": true, "pos": {"x": 384, "y": 0}, "scale": {"x": 1, "y": 1}, "align": 5}]}},
-  {"id": "image_source", "versioned_id": "image_source", "name": "Fruits, thermal",
-   "settings": {"file": "$work/fruits.png"},
-   "filters": [{"id": "vexlo_emberplate_filter", "versioned_id": "vexlo_emberplate_filter", "name": "Vexlo Emberplate",
-                "settings": {"Cell Size": 10.0}}]},
-  {"id": "image_source", "versioned_id": "image_source", "name": "Fruits", "settings": {"file": "$work/fruits.png"}}
- ]}
-JSON
+python3 "$root/tests/obs/app/scene_collection.py" "$work/collection.json" \
+    "{\"name\": \"Fruits, thermal\", \"x\": 0, \"y\": 0, \"image\": \"$work/fruits.png\",
+      \"filters\": {\"vexlo_emberplate_filter\": {\"Cell Size\": 10.0}}}" \
+    "{\"name\": \"Fruits\", \"x\": 384, \"y\": 0, \"image\": \"$work/fruits.png\"}"
 OBS_PLUGINS_PATH="$plugins/%module%/bin/64bit" OBS_PLUGINS_DATA_PATH="$plugins/%module%/data" \
     CANVAS_SIZE=768x288 SCREENSHOT="$work/screen.png" \
     bash "$root/tests/obs/app/record_scene.sh" "$work/run" "$work/collection.json" 4 >/dev/null

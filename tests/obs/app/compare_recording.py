@@ -3,14 +3,14 @@
 
 compare_recording.py effect REC.rgba CANVAS_W CANVAS_H X Y W H REF.rgba INPUT.rgba
     The rectangle of the recorded frames must equal frames of the reference stream (frames of W x H,
-    in time order, the first drawn at the effect's first frame) exactly. Matching
-    starts at the first recorded frame that equals any reference frame, among the first PREFIX ones
-    (obs draws the filter from the moment the scene collection loads, before the recording starts,
-    and the effect's history from a stall at its start may take that long to fade); from there each
-    recorded frame must equal the next reference frame, for at least MATCHED frames. Where obs
-    repeated a frame because its rendering lagged, a recorded frame may instead repeat the frame
-    before it (such repeats are counted and reported). The rectangle must also differ from INPUT.rgba
-    (the filtered source's own picture), or the effect did nothing.
+    in time order, the first drawn at the effect's first frame) exactly: the last recorded frame any
+    reference frame (obs draws the filter from the moment the scene collection loads, before the
+    recording starts), and every frame before it the reference frame before its successor's, from a
+    frame among the first PREFIX on (the effect's history from a stall at its start takes that long
+    to fade) and for at least MATCHED frames. Where obs repeated a frame because its rendering
+    lagged, a recorded frame may instead repeat the frame after it (such repeats are counted and
+    reported). The rectangle must also differ from INPUT.rgba (the filtered source's own picture),
+    or the effect did nothing.
 
 compare_recording.py same REC.rgba OTHER.rgba CANVAS_W CANVAS_H X Y W H
     The rectangle of every frame of both recordings must be exactly the first frame's rectangle of
@@ -57,37 +57,35 @@ def effect(args):
     index = {}
     for i, frame in enumerate(reference):
         index.setdefault(frame, i)
-    start = match = None
-    for k in range(min(PREFIX, len(recorded))):
-        if recorded[k] in index:
-            start, match = k, index[recorded[k]]
-            break
-    if start is None:
-        print(f"none of the first {PREFIX} recorded frames equals a reference frame")
+    last = len(recorded) - 1
+    if recorded[last] not in index:
+        print(f"the last recorded frame equals no reference frame (closest differs by up to "
+              f"{min(worst_difference(recorded[last], frame) for frame in reference)})")
         return 1
-    first, repeated = match, 0
-    for k in range(start + 1, len(recorded)):
-        following = match + 1
-        if following >= len(reference):
-            print(f"recorded frame {k} is past the reference's {len(reference)} frames")
-            return 1
-        if recorded[k] == reference[following]:
-            match = following
-            continue
-        if recorded[k] == recorded[k - 1]:
+    # Backwards from the last frame, as far as every frame equals the reference frame before the
+    # one its successor equals, or repeats its successor.
+    match = index[recorded[last]]
+    start, repeated = last, 0
+    for k in range(last - 1, -1, -1):
+        if match > 0 and recorded[k] == reference[match - 1]:
+            match -= 1
+        elif recorded[k] == recorded[k + 1]:
             repeated += 1
-            continue
-        difference = worst_difference(recorded[k], reference[following])
-        print(f"recorded frame {k} differs from reference frame {following} by up to {difference} "
-              f"(and is no repeat of the frame before)")
+        else:
+            break
+        start = k
+    if start >= PREFIX:
+        print(f"recorded frame {start - 1} differs from reference frame {match - 1} by up to "
+              f"{worst_difference(recorded[start - 1], reference[match - 1])}; the frames agree only "
+              f"from frame {start} on")
         return 1
-    if repeated > len(recorded) // 5:
-        print(f"{repeated} of {len(recorded)} frames repeated: obs lagged too much to judge the timing")
+    if last + 1 - start < MATCHED:
+        print(f"only {last + 1 - start} recorded frames agree")
         return 1
-    if len(recorded) - start < MATCHED:
-        print(f"only {len(recorded) - start} recorded frames from the first match on")
+    if repeated > (last + 1 - start) // 5:
+        print(f"{repeated} of {last + 1 - start} frames repeated: obs lagged too much to judge the timing")
         return 1
-    print(f"recorded frames {start} to {len(recorded) - 1} equal reference frames {first} to {match} "
+    print(f"recorded frames {start} to {last} equal reference frames {match} to {index[recorded[last]]} "
           f"exactly ({repeated} repeated by obs)")
     return 0
 

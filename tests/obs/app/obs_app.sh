@@ -42,24 +42,12 @@ ffmpeg -v error -y -f lavfi -i "testsrc2=size=${w}x$h" -frames:v 1 "$work/pictur
 ffmpeg -v error -y -f lavfi -i "smptebars=size=${w}x$h" -frames:v 1 "$work/beside.png"
 ffmpeg -v error -y -i "$work/picture.png" -f rawvideo -pix_fmt rgba "$work/picture.rgba"
 
-# collection <file> <filters JSON array of the picture>
+# collection <file> <the picture's filters, a JSON object of filter id to settings>
 collection() {
-    cat >"$1" <<JSON
-{"name": "AppTest", "current_scene": "Scene", "current_program_scene": "Scene",
- "scene_order": [{"name": "Scene"}],
- "sources": [
-  {"id": "scene", "versioned_id": "scene", "name": "Scene", "settings": {"id_counter": 3, "items": [
-     {"name": "Picture", "id": 1, "visible": true, "pos": {"x": 0, "y": 0}, "scale": {"x": 1, "y": 1}, "align": 5},
-     {"name": "Beside", "id": 2, "visible": true, "pos": {"x": $w, "y": 0}, "scale": {"x": 1, "y": 1}, "align": 5},
-     {"name": "Veil", "id": 3, "visible": true, "pos": {"x": 192, "y": 0}, "scale": {"x": 1, "y": 1}, "align": 5}]}},
-  {"id": "image_source", "versioned_id": "image_source", "name": "Picture",
-   "settings": {"file": "$work/picture.png"}, "filters": $2},
-  {"id": "image_source", "versioned_id": "image_source", "name": "Beside",
-   "settings": {"file": "$work/beside.png"}},
-  {"id": "color_source", "versioned_id": "color_source_v3", "name": "Veil",
-   "settings": {"color": 2147516671, "width": 96, "height": $h}}
- ]}
-JSON
+    python3 "$here/scene_collection.py" "$1" \
+        "{\"name\": \"Picture\", \"x\": 0, \"y\": 0, \"image\": \"$work/picture.png\", \"filters\": $2}" \
+        "{\"name\": \"Beside\", \"x\": $w, \"y\": 0, \"image\": \"$work/beside.png\"}" \
+        "{\"name\": \"Veil\", \"x\": 192, \"y\": 0, \"colour\": [96, $h, 2147516671]}"
 }
 
 # The filter's settings as a saved collection holds them (keyed by the effect's parameter names),
@@ -71,9 +59,8 @@ for setting in "${settings[@]}"; do
     json_settings+="${json_settings:+, }\"${setting%%=*}\": ${setting#*=}"
     render_settings+=(--set "$setting")
 done
-collection "$work/with-filter.json" "[{\"id\": \"vexlo_emberplate_filter\", \"versioned_id\": \"vexlo_emberplate_filter\",
-    \"name\": \"Emberplate\", \"settings\": {$json_settings}}]"
-collection "$work/without-filter.json" '[]'
+collection "$work/with-filter.json" "{\"vexlo_emberplate_filter\": {$json_settings}}"
+collection "$work/without-filter.json" "{}"
 
 bash "$here/record_scene.sh" "$work/with" "$work/with-filter.json" 9
 grep -q "vexlo_emberplate_filter" "$work/with/obs.log" || {
