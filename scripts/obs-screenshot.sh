@@ -19,8 +19,7 @@ python3 "$root/tests/obs/app/scene_collection.py" "$work/collection.json" \
     "{\"name\": \"Fruits, thermal\", \"x\": 0, \"y\": 0, \"image\": \"$work/fruits.png\",
       \"filters\": {\"vexlo_emberplate_filter\": {\"Cell Size\": 10.0}}}" \
     "{\"name\": \"Fruits\", \"x\": 384, \"y\": 0, \"image\": \"$work/fruits.png\"}"
-OBS_PLUGINS_PATH="$plugins/%module%/bin/64bit" OBS_PLUGINS_DATA_PATH="$plugins/%module%/data" \
-    CANVAS_SIZE=768x288 SCREENSHOT="$work/screen.png" \
+PLUGINS="$plugins" CANVAS_SIZE=768x288 SCREENSHOT="$work/screen.png" \
     bash "$root/tests/obs/app/record_scene.sh" "$work/run" "$work/collection.json" 4 >/dev/null
 # obs's window sits at the top left of the screen; the rest is the empty root window. 256 colours
 # keep the file small.

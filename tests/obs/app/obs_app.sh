@@ -32,8 +32,7 @@ done
 
 rm -rf "$work"
 mkdir -p "$work"
-export OBS_PLUGINS_PATH="$plugins/%module%/bin/64bit"
-export OBS_PLUGINS_DATA_PATH="$plugins/%module%/data"
+export PLUGINS="$plugins"
 export MESA_SHADER_CACHE_DISABLE=true
 export CANVAS_SIZE=320x96
 w=128 h=96 fps=10
@@ -63,11 +62,13 @@ collection "$work/with-filter.json" "{\"vexlo_emberplate_filter\": {$json_settin
 collection "$work/without-filter.json" "{}"
 
 bash "$here/record_scene.sh" "$work/with" "$work/with-filter.json" 9
-grep -q "vexlo_emberplate_filter" "$work/with/obs.log" || {
-    echo "obs_app: obs did not load the filter"
+# The filter is listed under the scene's sources, and its texts came from its data folder.
+if ! grep -q "filter: '.*' (vexlo_emberplate_filter)" "$work/with/obs.log" ||
+    grep -q "Failed to load 'en-US' text for module: 'vexlo-emberplate.so'" "$work/with/obs.log"; then
+    echo "obs_app: obs did not load the filter with its texts"
     cat "$work/with/obs.log"
     exit 1
-}
+fi
 bash "$here/record_scene.sh" "$work/without" "$work/without-filter.json" 2
 
 to_rgba() { ffmpeg -v error -y -i "$1" -f rawvideo -pix_fmt rgba "$2"; }
