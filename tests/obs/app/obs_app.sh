@@ -62,9 +62,10 @@ collection "$work/with-filter.json" "{\"vexlo_emberplate_filter\": {$json_settin
 collection "$work/without-filter.json" "{}"
 
 bash "$here/record_scene.sh" "$work/with" "$work/with-filter.json" 9
-# The filter is listed under the scene's sources, and its texts came from its data folder.
-if ! grep -q "filter: '.*' (vexlo_emberplate_filter)" "$work/with/obs.log" ||
-    grep -q "Failed to load 'en-US' text for module: 'vexlo-emberplate.so'" "$work/with/obs.log"; then
+# obs lists the modules it loaded, and says so when a source's or filter's id is unknown.
+if ! grep -q ": *vexlo-emberplate.so$" "$work/with/obs.log" ||
+    grep -q "Failed to create source\|Failed to load 'en-US' text for module: 'vexlo-emberplate.so'" \
+        "$work/with/obs.log"; then
     echo "obs_app: obs did not load the filter with its texts"
     cat "$work/with/obs.log"
     exit 1

@@ -21,7 +21,7 @@ mkdir -p "$config/basic/profiles/AppTest" "$config/basic/scenes" "$work/rec"
 cp "$collection" "$config/basic/scenes/AppTest.json"
 if [ -n "${PLUGINS:-}" ]; then
     mkdir -p "$config/plugins"
-    for plugin in "$PLUGINS"/*/; do
+    for plugin in "$(realpath "$PLUGINS")"/*/; do
         ln -s "${plugin%/}" "$config/plugins/$(basename "$plugin")"
     done
 fi
