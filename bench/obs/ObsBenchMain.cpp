@@ -10,7 +10,8 @@
 //
 //   bench_obs [--json=PATH] [--repetitions=N] [--frames=N] [--module=SO --module-data=FOLDER]
 //
-// Runs under the X display that DISPLAY names, or an Xvfb of its own when none is set.
+// Runs under the X display that DISPLAY names, or an Xvfb of its own when none is set. Exits 1 when
+// the JSON cannot be written or the filter's video_render allocated in any measured frame.
 #include <EGL/egl.h>
 
 #include <algorithm>
@@ -158,6 +159,7 @@ RenderFigures renderFigures(const Case& c) {
     return figures;
 }
 
+// Prints the tables and writes the JSON; false when the file cannot be written or the filter allocated.
 bool summarise(std::vector<Case>& cases, const Options& options) {
     std::string json = "{\n  \"obs\": {\n";
     std::printf("\nOBS frame: one source rendered into a texrender up to glFinish (median ms)\n");
@@ -208,7 +210,17 @@ bool summarise(std::vector<Case>& cases, const Options& options) {
     std::fputs(json.c_str(), file);
     std::fclose(file);
     std::printf("written to %s\n", options.json.c_str());
-    return true;
+    // OBS calls video_render every frame on its graphics thread: an allocation there is a fault.
+    bool allocationFree = true;
+    for (const Size& size : Sizes) {
+        const uint64_t allocations = renderFigures(findCase(cases, size, "emberplate")).allocations;
+        if (allocations != 0) {
+            std::printf("FAILED: the filter's video_render allocated %llu times in one frame at %s\n",
+                        static_cast<unsigned long long>(allocations), size.label);
+            allocationFree = false;
+        }
+    }
+    return allocationFree;
 }
 
 OBSSourceAutoRelease pictureSource(const std::string& file, const std::string& name) {
@@ -285,7 +297,7 @@ int run(const Options& options) {
             }
         }
     }
-    const bool written = summarise(cases, options);
+    const bool passed = summarise(cases, options);
 
     obs.withGraphics([&] {
         for (Case& c : cases) gs_texrender_destroy(c.target);
@@ -298,7 +310,7 @@ int run(const Options& options) {
     for (const std::string& file : files) std::remove(file.c_str());
     std::remove(folder.c_str());
     if (left != 0) std::printf("libobs counts %ld allocations still live after shutdown\n", left);
-    return written ? 0 : 1;
+    return passed ? 0 : 1;
 }
 
 }  // namespace
