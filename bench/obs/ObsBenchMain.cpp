@@ -262,8 +262,15 @@ int run(const Options& options) {
             if (obs_source_get_width(c.source) != size.width)
                 throw std::runtime_error("the picture did not load");
             if (variant.filterId != nullptr) {
+                obsbench::RenderCost creation;
+                obsbench::CallProbe probe;
                 c.filter = obs_source_create_private(variant.filterId, variant.label, nullptr);
+                probe.addTo(creation);
                 if (!c.filter) throw std::runtime_error(std::string("no filter ") + variant.filterId);
+                // Proof that the allocation counter sees the module: making our filter allocates.
+                if (variant.filterId == EffectFilterId && creation.allocations == 0) {
+                    throw std::runtime_error("the allocation counter does not see the filter's allocations");
+                }
                 obs_source_filter_add(c.source, c.filter);
             }
             cases.push_back(std::move(c));
