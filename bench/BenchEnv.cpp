@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "AllocCounter.h"
+#include "BenchPicture.h"
 #include "GlInterposer.h"
 #include "PluginClock.h"
 
@@ -15,24 +16,6 @@ namespace bench {
 namespace {
 
 constexpr int WarmUpFrames = 4;
-
-// Warm and cool areas with detail, so the effect has hot cells with marks and cold cells with dots,
-// as in real use.
-std::vector<uint8_t> picture(int32_t width, int32_t height) {
-    std::vector<uint8_t> texels(size_t(width) * size_t(height) * 4);
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            uint8_t* t = &texels[(size_t(y) * size_t(width) + size_t(x)) * 4];
-            const float u = float(x) / float(width);
-            const float v = float(y) / float(height);
-            t[0] = uint8_t(255.0f * u);
-            t[1] = uint8_t(255.0f * (0.5f + 0.5f * std::sin(12.0f * v + 5.0f * u)));
-            t[2] = uint8_t(255.0f * (1.0f - v));
-            t[3] = 255;
-        }
-    }
-    return texels;
-}
 
 bool applyPreset(const ffglhost::HostSession& session, ffglhost::HostInstance& instance, Preset preset) {
     if (preset == Preset::Defaults) return true;
@@ -119,7 +102,7 @@ const ffglhost::InputTexture* Env::input(const FrameSize& size) {
     auto found = inputs.find(size.label);
     if (found != inputs.end()) return &found->second;
     ffglhost::InputTexture texture;
-    const std::vector<uint8_t> texels = picture(size.width, size.height);
+    const std::vector<uint8_t> texels = benchPicture(size.width, size.height);
     if (!ffglhost::createInputTexture(texture, uint32_t(size.width), uint32_t(size.height), texels.data())) {
         return nullptr;
     }
