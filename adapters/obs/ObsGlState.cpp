@@ -2,6 +2,8 @@
 
 #include <HandedOverGlState.h>
 
+#include <iterator>
+
 namespace obsfilter {
 
 namespace {
@@ -19,16 +21,34 @@ void setCapability(GLenum capability, GLboolean on) {
     }
 }
 
-// The decoding parameter lives in the texture object, so it is read and written through a binding
-// on unit 0, which is put back.
-GLint exchangeDecode(GLuint texture, GLint decode, GLint restoredBinding) {
+// How the effect samples its input, as FFGL hosts hand pictures over: the bytes as stored (no sRGB
+// decoding), filtered linearly (OBS leaves a render target's texture at GL's nearest minification
+// until its own sampler is applied, and an effect that samples between texels, such as a grid whose
+// cells are not a whole number of pixels, would see other colours) and clamped at the edges.
+struct InputSampling {
+    GLenum parameter;
+    GLint value;
+};
+constexpr InputSampling InputSamplingTable[] = {
+    {TextureSrgbDecode, SkipDecode},       {GL_TEXTURE_MIN_FILTER, GL_LINEAR},
+    {GL_TEXTURE_MAG_FILTER, GL_LINEAR},    {GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE},
+    {GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE},
+};
+static_assert(std::size(InputSamplingTable) == ObsGlState::InputSamplingCount);
+
+// The sampling parameters live in the texture object, so they are read and written through a
+// binding on unit 0, which is put back. With values null the table's are set.
+void exchangeSampling(GLuint texture, GLint saved[], const GLint* values, GLint restoredBinding) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    GLint previous = 0;
-    glGetTexParameteriv(GL_TEXTURE_2D, TextureSrgbDecode, &previous);
-    glTexParameteri(GL_TEXTURE_2D, TextureSrgbDecode, decode);
+    for (size_t i = 0; i < std::size(InputSamplingTable); ++i) {
+        const InputSampling& sampling = InputSamplingTable[i];
+        if (saved != nullptr) {
+            glGetTexParameteriv(GL_TEXTURE_2D, sampling.parameter, &saved[i]);
+        }
+        glTexParameteri(GL_TEXTURE_2D, sampling.parameter, values != nullptr ? values[i] : sampling.value);
+    }
     glBindTexture(GL_TEXTURE_2D, GLuint(restoredBinding));
-    return previous;
 }
 
 }  // namespace
@@ -57,7 +77,7 @@ void ObsGlState::save(GLuint texture) {
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &unitZeroTexture);
     if (input != 0) {
-        inputDecode = exchangeDecode(input, SkipDecode, unitZeroTexture);
+        exchangeSampling(input, inputSampling, nullptr, unitZeroTexture);
     }
     glActiveTexture(GLenum(activeTexture));
 }
@@ -93,7 +113,7 @@ void ObsGlState::giveBack() const {
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     setCapability(GL_FRAMEBUFFER_SRGB, framebufferSrgb);
     if (input != 0) {
-        exchangeDecode(input, inputDecode, unitZeroTexture);
+        exchangeSampling(input, nullptr, inputSampling, unitZeroTexture);
     }
     glActiveTexture(GLenum(activeTexture));
 }

@@ -9,18 +9,24 @@
 
 #include <glad/gl.h>
 
+#include <cstddef>
+
 namespace obsfilter {
 
 class ObsGlState {
 public:
-    // Reads the state that OBS keeps; input is the texture the effect will sample, 0 for none.
+    // The input texture's parameters the effect's sampling depends on.
+    static constexpr size_t InputSamplingCount = 5;
+
+    // Reads the state that OBS keeps; input is the texture the effect will sample, 0 for none, and
+    // gets the effect's sampling at once.
     void save(GLuint input);
     // The state FFGL hands a plugin: target bound for drawing and reading with a viewport over all of
     // it, no program, blending, scissor, depth test or culling, all colour channels written. The
     // effect sees the bytes OBS stored as they stand: the input texture is sampled without sRGB
-    // decoding and the effect's writes are not sRGB-encoded.
+    // decoding, linearly filtered and clamped, and the effect's writes are not sRGB-encoded.
     void handOver(GLuint target, GLsizei width, GLsizei height) const;
-    // Puts back what save() read, the input texture's decoding included.
+    // Puts back what save() read, the input texture's sampling parameters included.
     void giveBack() const;
 
 private:
@@ -43,7 +49,7 @@ private:
     GLint scissorBox[4] = {};
     GLboolean colourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     GLboolean framebufferSrgb = GL_FALSE;
-    GLint inputDecode = 0;
+    GLint inputSampling[InputSamplingCount] = {};
     GLint activeTexture = GL_TEXTURE0;
     GLint unitZeroTexture = 0;
 };
