@@ -50,9 +50,9 @@ collection() {
 }
 
 # The filter's settings as a saved collection holds them (keyed by the effect's parameter names),
-# and the same values for ffgl-render: two that change every frame's colours and marks but not the
-# heat, so that only the start-up stall's history stands between the two renderers.
-settings=("Palette Shift=0.25" "Glyph Level=0.5")
+# and the same values for ffgl-render: colours and marks, and a cell size that is no whole number of
+# pixels, so that the grid samples the picture between its pixels as the host hands it over.
+settings=("Palette Shift=0.25" "Glyph Level=0.5" "Cell Size=7.5")
 json_settings="" render_settings=()
 for setting in "${settings[@]}"; do
     json_settings+="${json_settings:+, }\"${setting%%=*}\": ${setting#*=}"
