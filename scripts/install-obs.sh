@@ -4,6 +4,7 @@
 #   scripts/install-obs.sh                ~/.config/obs-studio/plugins/vexlo-emberplate/
 #                                             bin/64bit/vexlo-emberplate.so
 #                                             data/locale/en-US.ini
+#   scripts/install-obs.sh --from BUILD   installs the plugin an existing build made, building nothing
 #   scripts/install-obs.sh --uninstall    removes that folder again
 # Restart OBS afterwards; the filter is "Vexlo Emberplate" among a source's Effect Filters.
 set -euo pipefail
@@ -11,21 +12,29 @@ cd "$(dirname "$0")/.."
 name=vexlo-emberplate
 plugin="${XDG_CONFIG_HOME:-$HOME/.config}/obs-studio/plugins/$name"
 
+usage() { echo "usage: scripts/install-obs.sh [--from BUILD | --uninstall]" >&2; exit 2; }
 case "${1:-}" in
     --uninstall)
+        [ $# -eq 1 ] || usage
         rm -rf "$plugin"
         echo "install-obs: removed $plugin"
         exit 0
         ;;
-    "") ;;
-    *) echo "usage: scripts/install-obs.sh [--uninstall]" >&2; exit 2 ;;
+    --from)
+        [ $# -eq 2 ] || usage
+        build=$2
+        ;;
+    "")
+        scripts/install-deps.sh obs
+        build=build-obs-release
+        cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXLO_BUILD_TESTS=OFF -DVEXLO_BUILD_BENCH=OFF >/dev/null
+        cmake --build "$build" -j"$(nproc)" --target vexlo_obs_filter
+        ;;
+    *) usage ;;
 esac
 
-scripts/install-deps.sh obs
-build=build-obs-release
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXLO_BUILD_TESTS=OFF -DVEXLO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target vexlo_obs_filter
 built="$build/adapters/obs/plugin/$name"
+[ -f "$built/bin/64bit/$name.so" ] || { echo "install-obs: no OBS plugin in $build (its target is vexlo_obs_filter)" >&2; exit 1; }
 # Replaced whole, so that nothing of an older version stays behind.
 rm -rf "$plugin"
 mkdir -p "$plugin/bin/64bit"

@@ -8,9 +8,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/docs/obs-filter.png}
 photo=/usr/share/doc/opencv-doc/examples/data/fruits.jpg
-plugins="$root/build/adapters/obs/plugin"
 [ -f "$photo" ] || { echo "obs-screenshot: $photo missing (scripts/install-deps.sh examples)"; exit 1; }
-[ -d "$plugins" ] || { echo "obs-screenshot: no OBS plugin in $root/build (build the target vexlo_obs_filter)"; exit 1; }
+[ -d "$root/build/adapters/obs/plugin" ] || { echo "obs-screenshot: no OBS plugin in $root/build (build the target vexlo_obs_filter)"; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,7 +18,7 @@ python3 "$root/tests/obs/app/scene_collection.py" "$work/collection.json" \
     "{\"name\": \"Fruits, thermal\", \"x\": 0, \"y\": 0, \"image\": \"$work/fruits.png\",
       \"filters\": {\"vexlo_emberplate_filter\": {\"Cell Size\": 10.0}}}" \
     "{\"name\": \"Fruits\", \"x\": 384, \"y\": 0, \"image\": \"$work/fruits.png\"}"
-PLUGINS="$plugins" CANVAS_SIZE=768x288 SCREENSHOT="$work/screen.png" \
+BUILD="$root/build" CANVAS_SIZE=768x288 SCREENSHOT="$work/screen.png" \
     bash "$root/tests/obs/app/record_scene.sh" "$work/run" "$work/collection.json" 4 >/dev/null
 # obs's window sits at the top left of the screen; the rest is the empty root window. 256 colours
 # keep the file small.

@@ -2,9 +2,8 @@
 # The filter in the real obs program: a scene collection with a picture that carries the filter, a
 # second picture beside it and a half-transparent colour over that one, recorded by obs started from
 # the command line, then the same scene without the filter.
-#   obs_app.sh <plugin folder> <ffgl-render> <FFGL library> <scratch folder>
-# The plugin folder holds <name>/bin/64bit/<name>.so and <name>/data/, as obs's own plugin folder
-# does. Exit 77 (skipped) when obs, Xvfb or ffmpeg is missing.
+#   obs_app.sh <build tree> <ffgl-render> <FFGL library> <scratch folder>
+# The build tree holds the OBS plugin, which scripts/install-obs.sh installs as a user would. Exit 77 (skipped) when obs, Xvfb or ffmpeg is missing.
 #
 # Frame time: the filter follows obs's video frame time, from its first frame on, and obs runs at 10
 # frames a second here, so each frame is 0.1 s after the last, the same step as ffgl-render's frames
@@ -24,7 +23,7 @@
 # The rest of the scene must be exactly as recorded without the filter: the GL state the filter
 # leaves behind is obs's again (the half-transparent colour draws with obs's blending after it).
 set -euo pipefail
-plugins=$1 render=$2 effect=$3 work=$4
+build=$1 render=$2 effect=$3 work=$4
 here=$(cd "$(dirname "$0")" && pwd)
 for need in obs Xvfb ffmpeg python3; do
     command -v "$need" >/dev/null || { echo "obs_app: $need missing (scripts/install-deps.sh obs)"; exit 77; }
@@ -32,7 +31,7 @@ done
 
 rm -rf "$work"
 mkdir -p "$work"
-export PLUGINS="$plugins"
+export BUILD="$build"
 export MESA_SHADER_CACHE_DISABLE=true
 export CANVAS_SIZE=320x96
 w=128 h=96 fps=10

@@ -3,12 +3,11 @@
 # folder, and stops it the way a user's Ctrl+C does (SIGINT, which obs handles by closing its window).
 #   record_scene.sh <folder> <scene collection JSON> [seconds]
 # The folder gets home/ (HOME and XDG_CONFIG_HOME point there), rec/ with the recording, and
-# obs.log, a copy of obs's own log, which is printed when anything goes wrong. PLUGINS names a folder
-# of plugin folders laid out as obs wants them (NAME/bin/64bit/NAME.so and NAME/data/): each is linked
-# into the configuration's own plugin folder, where obs looks for a user's plugins, and loaded beside
-# the system's. (OBS_PLUGINS_PATH and OBS_PLUGINS_DATA_PATH cannot name such a folder: obs 29 appends
-# /%module% to the data path, so a module's data would have to sit in a folder of the module's name
-# apart from its binary.) The canvas is the profile's: CANVAS_SIZE (WxH) at 10 frames a second.
+# obs.log, a copy of obs's own log, which is printed when anything goes wrong. BUILD names a build
+# tree with the OBS plugin: scripts/install-obs.sh installs it into the throwaway configuration, where
+# obs looks for a user's plugins, as a user installs it. (OBS_PLUGINS_PATH and OBS_PLUGINS_DATA_PATH
+# cannot name the build's plugin folder: obs 29 appends /%module% to the data path, so a module's data
+# would have to sit in a folder of the module's name apart from its binary.) The canvas is the profile's: CANVAS_SIZE (WxH) at 10 frames a second.
 # SCREENSHOT=<file.png> also takes a picture of the whole X screen, obs's window on it, just before
 # the recording is stopped.
 set -euo pipefail
@@ -19,11 +18,8 @@ config="$work/home/.config/obs-studio"
 rm -rf "$work"
 mkdir -p "$config/basic/profiles/AppTest" "$config/basic/scenes" "$work/rec"
 cp "$collection" "$config/basic/scenes/AppTest.json"
-if [ -n "${PLUGINS:-}" ]; then
-    mkdir -p "$config/plugins"
-    for plugin in "$(realpath "$PLUGINS")"/*/; do
-        ln -s "${plugin%/}" "$config/plugins/$(basename "$plugin")"
-    done
+if [ -n "${BUILD:-}" ]; then
+    XDG_CONFIG_HOME="$work/home/.config" bash "$(dirname "$0")/../../../scripts/install-obs.sh" --from "$BUILD" >/dev/null
 fi
 
 # FirstRun and LastVersion (29.0.2 as obs numbers it) keep the auto-configuration wizard shut;
