@@ -2,7 +2,6 @@
 // picture in an HDR colour space passes through unchanged, with one line in OBS's log however many
 // frames it draws.
 #include <obs.hpp>
-
 #include <string>
 
 #include "FilterFixture.h"

@@ -60,6 +60,37 @@ TEST_F(FilterFramesTest, AnImageSourceMatchesFfglRender) {
     }
 }
 
+// A scene with the filtered picture, shown twice in another scene: OBS draws the filter twice in each
+// frame, and both copies are the effect's frame for that moment, which advances once per frame.
+TEST_F(FilterFramesTest, AFilterDrawnTwiceInAFrameShowsThatFrameTwice) {
+    const uint32_t width = 96, height = 64;
+    const int frames = 8;
+    OBSSourceAutoRelease image = imageSource(testPattern(width, height), "twice.png");
+    OBSSourceAutoRelease filter = addEffectFilter(image);
+    OBSSceneAutoRelease inner = obs_scene_create_private("inner");
+    obs_scene_add(inner, image);
+    OBSSceneAutoRelease outer = obs_scene_create_private("outer");
+    obs_scene_add(outer, obs_scene_get_source(inner));
+    obs_sceneitem_t* below = obs_scene_add(outer, obs_scene_get_source(inner));
+    const vec2 position{0.0f, float(height)};
+    obs_sceneitem_set_pos(below, &position);
+    std::vector<Picture> top, bottom;
+    for (int i = 0; i < frames; ++i) {
+        const Picture drawn = renderFrame(obs_scene_get_source(outer), width, 2 * height);
+        top.push_back(drawn.crop(0, 0, width, height));
+        bottom.push_back(drawn.crop(0, height, width, height));
+    }
+    FfglReference run;
+    run.input = scratch() + "/twice.png";
+    run.width = width;
+    run.height = height;
+    run.frames = frames;
+    const std::vector<Picture> expected = reference(run, "twice");
+    expectFramesMatch(top, expected);
+    expectFramesMatch(bottom, expected);
+    obs_source_filter_remove(image, filter);
+}
+
 TEST_F(FilterFramesTest, AMediaSourceMatchesFfglRenderOnTheFramesItShowed) {
     const ClipSpec clip;
     const int frames = 24;
