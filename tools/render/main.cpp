@@ -16,6 +16,7 @@
 #include "AudioSpectrum.h"
 #include "Background.h"
 #include "ContactSheet.h"
+#include "DefaultPlugin.h"
 #include "InputSource.h"
 #include "Options.h"
 #include "OutputSink.h"
@@ -267,7 +268,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    const std::string defaultPlugin = FFGL_RENDER_DEFAULT_PLUGIN;
+    const std::string defaultPlugin = render::defaultPluginPath();
     render::RenderOptions options;
     try {
         options = render::parseOptions(std::vector<std::string>(argv + 1, argv + argc), defaultPlugin);
