@@ -1,11 +1,10 @@
 # The install rules and the Debian package (CPack's DEB generator): every file in the folder its hosts
 # search, so that one `apt install` gives the effect to ffmpeg, MLT, GStreamer, OBS and ffgl-render.
-# `cmake --build <dir> --target deb_files` builds what the package holds; `cpack` in <dir> makes it.
+# `cpack` in a built tree makes it (scripts/build-deb.sh does both).
 # Make the package from a tree configured with CMAKE_INSTALL_PREFIX=/usr: the hosts' folders are
 # Debian's, and the installed ffgl-render's fallback plugin path is fixed at configure time.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(packagedTargets VexloEmberplate ffgl-render-installed)
 
 install(TARGETS VexloEmberplate LIBRARY DESTINATION "${VEXLO_INSTALL_FFGL_DIR}")
 install(TARGETS ffgl-render-installed RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
@@ -14,7 +13,6 @@ if(TARGET vexlo_emberplate)
     get_target_property(mltMetadata vexlo_emberplate MLT_METADATA_FILE)
     install(TARGETS vexlo_emberplate LIBRARY DESTINATION "${VEXLO_INSTALL_FREI0R_DIR}")
     install(FILES "${mltMetadata}" DESTINATION "${VEXLO_INSTALL_MLT_DIR}")
-    list(APPEND packagedTargets vexlo_emberplate)
 endif()
 
 if(TARGET vexlo_obs_filter)
@@ -22,7 +20,6 @@ if(TARGET vexlo_obs_filter)
     install(TARGETS vexlo_obs_filter LIBRARY DESTINATION "${VEXLO_INSTALL_OBS_MODULE_DIR}")
     install(DIRECTORY "${PROJECT_SOURCE_DIR}/adapters/obs/data/"
             DESTINATION "${VEXLO_INSTALL_OBS_DATA_DIR}/${obsModuleName}")
-    list(APPEND packagedTargets vexlo_obs_filter)
 endif()
 
 # Debian keeps manual pages and the changelog gzip-compressed; -n leaves out the name and the time,
@@ -43,8 +40,7 @@ install(FILES "${gzipped}/changelog.gz" "${PROJECT_SOURCE_DIR}/packaging/deb/cop
               "${PROJECT_SOURCE_DIR}/README.md"
         DESTINATION "${VEXLO_INSTALL_DOC_DIR}")
 
-add_custom_target(deb_files DEPENDS ${compressed})
-add_dependencies(deb_files ${packagedTargets})
+add_custom_target(deb_documents ALL DEPENDS ${compressed})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vexlo-emberplate)

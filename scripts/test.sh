@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the plain build, the same tests built with AddressSanitizer
-# and UndefinedBehaviorSanitizer, the Windows DLL under Wine, the macOS bundle cross-built and
-# checked, a bounded fuzzing run of plugMain and the two-thread test under ThreadSanitizer. Installs
-# missing Debian packages first.
+# and UndefinedBehaviorSanitizer, the Debian package, the Windows DLL under Wine, the macOS bundle
+# cross-built and checked, a bounded fuzzing run of plugMain and the two-thread test under
+# ThreadSanitizer. Installs missing Debian packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +26,9 @@ echo "== build and test with ASan+UBSan: $(pwd)/build-asan"
 # Mesa keeps process-lifetime allocations that LeakSanitizer would report as leaks of ours.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVEXLO_SANITIZE=ON
+
+echo "== Debian package, checked and run unpacked: $(pwd)/build-deb"
+scripts/test-deb.sh
 
 echo "== Windows DLL under Wine"
 VEXLO_LINUX_BUILD="$(pwd)/build" scripts/test-windows.sh
