@@ -11,13 +11,14 @@
 #  - the unpacked files work: the unpacked ffgl-render finds the unpacked plugin with no --plugin and
 #    draws the same frames as the build tree's command; the manual page renders and lists --plugin;
 #    the unpacked frei0r filter in ffmpeg, melt and GStreamer frame for frame against the unpacked
-#    ffgl-render, and melt showing the unpacked MLT metadata (tests/frei0r/hosts.sh).
+#    ffgl-render, and melt showing the unpacked MLT metadata (tests/frei0r/hosts.sh); the unpacked
+#    OBS module and its texts loaded by the obs program and recorded (tests/obs/app/obs_app.sh).
 #   scripts/test-deb.sh [BUILD-DIR]      (default build-deb)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 dir=${1:-"$root/build-deb"}
-scripts/install-deps.sh frei0r deb
+scripts/install-deps.sh frei0r obs deb
 package=$(scripts/build-deb.sh "$dir" | tail -n 1)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -111,4 +112,10 @@ ln -s "$unpacked/usr/lib/frei0r-1/vexlo_emberplate.so" "$unpacked/usr/share/mlt-
     "$work/frei0r/"
 bash tests/frei0r/hosts.sh "$work/frei0r/vexlo_emberplate.so" "$render" "$plugin" \
     "$dir/adapters/frei0r/frei0r-ffmpeg-params" "$work/hosts"
+# OBS from its module paths (the package's folders, as Debian's obs-studio finds them under /usr):
+# the recorded filter frame for frame against the unpacked ffgl-render (tests/obs/app/obs_app.sh,
+# with no build tree to install from).
+OBS_PLUGINS_PATH="$unpacked/usr/lib/x86_64-linux-gnu/obs-plugins" \
+    OBS_PLUGINS_DATA_PATH="$unpacked/usr/share/obs/obs-plugins" \
+    bash tests/obs/app/obs_app.sh "" "$render" "$plugin" "$work/obs"
 echo "test-deb: passed"

@@ -3,7 +3,8 @@
 # second picture beside it and a half-transparent colour over that one, recorded by obs started from
 # the command line, then the same scene without the filter.
 #   obs_app.sh <build tree> <ffgl-render> <FFGL library> <scratch folder>
-# The build tree holds the OBS plugin, which scripts/install-obs.sh installs as a user would. Exit 77 (skipped) when obs, Xvfb or ffmpeg is missing.
+# The build tree holds the OBS plugin, which scripts/install-obs.sh installs as a user would; with ''
+# for it, obs loads the plugin from where OBS_PLUGINS_PATH and OBS_PLUGINS_DATA_PATH point. Exit 77 (skipped) when obs, Xvfb or ffmpeg is missing.
 #
 # Frame time: the filter follows obs's video frame time, from its first frame on, and obs runs at 10
 # frames a second here, so each frame is 0.1 s after the last, the same step as ffgl-render's frames
