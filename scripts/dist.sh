@@ -9,6 +9,9 @@
 #   dist/linux-x86_64/frei0r/filter_frei0r.vexlo_emberplate.yml   its MLT metadata
 #   dist/linux-x86_64/obs/vexlo-emberplate/                  the effect as an OBS Studio filter: the
 #                                                            plugin folder OBS loads
+#   dist/debian/vexlo-emberplate_<version>_amd64.deb         all of the Linux files as a Debian 12
+#                                                            package, made by scripts/build-deb.sh
+#                                                            from the build the package test checks
 #   dist/windows-x64/VexloEmberplate.dll
 #   dist/macos/VexloEmberplate.bundle.zip
 #   dist/INSTALL.txt
@@ -19,7 +22,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-scripts/install-deps.sh windows obs mac
+scripts/install-deps.sh windows obs deb mac
 # shellcheck source=macos-env.sh
 source scripts/macos-env.sh
 . scripts/plugin-builds.sh
@@ -28,6 +31,7 @@ lin="$root/build-windows-linux"
 build_release "$win" VexloEmberplate -- -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake"
 build_release "$lin" VexloEmberplate vexlo_emberplate vexlo_obs_filter
 scripts/build-macos.sh --out "$root/build-mac"
+package=$(scripts/build-deb.sh | tail -n 1)
 bundle="$root/build-mac/VexloEmberplate.bundle"
 python3 tools/bundlecheck/bundlecheck.py "$bundle" --libsystem-dir "$(dirname "$zig")/lib/libc/darwin"
 
@@ -35,7 +39,9 @@ dist="$root/dist"
 stage=$(mktemp -d "$root/.dist.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 obsPlugin="$stage/linux-x86_64/obs/vexlo-emberplate"
-mkdir -p "$stage/linux-x86_64/frei0r" "$obsPlugin/bin/64bit" "$stage/windows-x64" "$stage/macos"
+mkdir -p "$stage/linux-x86_64/frei0r" "$obsPlugin/bin/64bit" "$stage/windows-x64" "$stage/macos" \
+    "$stage/debian"
+cp "$package" "$stage/debian/"
 strip --strip-unneeded -o "$stage/linux-x86_64/VexloEmberplate.so" "$(built_file "$lin" VexloEmberplate.so)"
 x86_64-w64-mingw32-strip --strip-unneeded -o "$stage/windows-x64/VexloEmberplate.dll" \
     "$(built_file "$win" VexloEmberplate.dll)"
@@ -108,6 +114,13 @@ macOS (Apple Silicon and Intel, macOS 11 Big Sur or newer)
   The other way is to sign it with a Developer ID and have Apple notarize it, which needs a Mac and
   an Apple developer account.
 
+Debian 12 (amd64): all of the Linux files below in one package
+  debian/vexlo-emberplate_1.0_amd64.deb puts ffgl-render (man ffgl-render) and the FFGL plugin, the
+  frei0r filter with its MLT metadata and the OBS filter where ffmpeg, MLT, GStreamer and OBS look,
+  so none of the copying below is needed:
+      sudo apt install ./vexlo-emberplate_1.0_amd64.deb
+  apt installs the libraries it needs; sudo apt remove vexlo-emberplate takes its files away.
+
 Linux
   linux-x86_64/VexloEmberplate.so is for hosts that load FFGL 2.x plugins on Linux; none of the
   well-known hosts runs on Linux.
@@ -149,9 +162,9 @@ EOF
 (cd "$stage" && sha256sum linux-x86_64/VexloEmberplate.so linux-x86_64/frei0r/* \
     linux-x86_64/obs/vexlo-emberplate/bin/64bit/vexlo-emberplate.so \
     linux-x86_64/obs/vexlo-emberplate/data/locale/en-US.ini \
-    windows-x64/VexloEmberplate.dll macos/VexloEmberplate.bundle.zip INSTALL.txt >SHA256SUMS)
+    windows-x64/VexloEmberplate.dll macos/VexloEmberplate.bundle.zip debian/*.deb INSTALL.txt >SHA256SUMS)
 chmod 755 "$stage"
 rm -rf "$dist"
 mv "$stage" "$dist"
 echo "dist: wrote $dist"
-(cd "$dist" && ls -lR linux-x86_64 windows-x64 macos && cat SHA256SUMS)
+(cd "$dist" && ls -lR linux-x86_64 windows-x64 macos debian && cat SHA256SUMS)
