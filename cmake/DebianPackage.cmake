@@ -62,6 +62,11 @@ filter for OBS Studio. Each is installed where its hosts look.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps reads every binary: the OBS module's libobs0 is a Depends like the rest, as it is
+# for Debian's own OBS plugins; only the host programs themselves are suggested. CPack also writes an
+# ldconfig call into postinst and postrm, since the frei0r filter sits in a folder under /usr/lib;
+# the call is harmless, and lintian's warning about it can only be silenced by maintainer scripts
+# of our own.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ffmpeg, melt, gstreamer1.0-plugins-bad, obs-studio")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
