@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the plain build, the same tests built with AddressSanitizer
-# and UndefinedBehaviorSanitizer, the Debian package, the Windows DLL under Wine, the macOS bundle
-# cross-built and checked, a bounded fuzzing run of plugMain and the two-thread test under
-# ThreadSanitizer. Installs missing Debian packages first.
+# Builds everything and runs every test: the plain build (and the README's pictures drawn again with
+# it), the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, the Debian package,
+# the Windows DLL under Wine, the macOS bundle cross-built and checked, a bounded fuzzing run of
+# plugMain and the two-thread test under ThreadSanitizer. Installs missing Debian packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +21,9 @@ run_suite() {
 
 echo "== build and test: $(pwd)/build"
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== the README's pictures drawn again from the plain build and compared: $(pwd)/docs/pictures"
+scripts/readme-pictures.sh --check
 
 echo "== build and test with ASan+UBSan: $(pwd)/build-asan"
 # Mesa keeps process-lifetime allocations that LeakSanitizer would report as leaks of ours.
