@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes docs/obs-filter.png, the README's picture of the filter in OBS: the real obs program on an
+# Makes docs/obs-filter.png, the picture of the filter in OBS in docs/obs.md: the real obs program on an
 # Xvfb of its own, a scene of opencv-doc's fruits.jpg twice, the left copy with the filter, and a
 # screenshot of obs's window while it records. Needs a build in build/ with the OBS plugin
 # (scripts/install-deps.sh obs examples for obs and the photo).

@@ -4,7 +4,7 @@
 # macOS, exports, imports against that macOS's libSystem, the arm64 ad-hoc signature, the unwind and
 # exception tables, Info.plist), shows every check failing on copies broken on purpose, and builds it
 # a second time in another folder to prove the same bytes come out. Loading it in a host and drawing
-# with Apple's OpenGL need a Mac (README).
+# with Apple's OpenGL need a Mac (docs/macos-bundle.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
