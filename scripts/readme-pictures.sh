@@ -20,7 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 committed=docs/pictures
-mode=write
+mode="write"
 case "${1:-}" in
     "") ;;
     --check) mode=check ;;
@@ -39,6 +39,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [ "$mode" = write ]; then out=$committed; else out="$work/pictures"; fi
 mkdir -p "$out"
+# What the script no longer makes must not stay behind.
+rm -f "$out"/*.png
 
 # The clip runs at 10 fps; every render starts at its sixth second, where people walk through the
 # middle of the picture. Outputs are composed over black, so they carry no alpha to store.
@@ -80,16 +82,17 @@ frames() {
     ffmpeg -nostdin -v error -i "$1" -fps_mode passthrough -pix_fmt rgba -f image2 "$2/%03d.pam"
 }
 
-made=$(cd "$out" && ls)
-[ "$made" = "$(cd "$committed" && ls)" ] || stale "$committed/ holds $(cd "$committed" && ls | xargs), not $(echo $made)"
+names() { find "$1" -maxdepth 1 -name '*.png' -printf '%f\n' 2>/dev/null | LC_ALL=C sort | xargs; }
+count() { find "$1" -name '*.pam' | wc -l; }
+made=$(names "$out")
+[ "$made" = "$(names "$committed")" ] || stale "$committed/ holds [$(names "$committed")], the script makes [$made]"
 for picture in $made; do
     cmp -s "$out/$picture" "$committed/$picture" && continue
     frames "$committed/$picture" "$work/committed/$picture"
     frames "$out/$picture" "$work/made/$picture"
-    count=$(ls "$work/made/$picture" | wc -l)
-    [ "$count" = "$(ls "$work/committed/$picture" | wc -l)" ] ||
-        stale "$picture has $count frames, the committed one $(ls "$work/committed/$picture" | wc -l)"
-    for frame in $(cd "$work/made/$picture" && ls); do
+    [ "$(count "$work/made/$picture")" = "$(count "$work/committed/$picture")" ] ||
+        stale "$picture has $(count "$work/made/$picture") frames, the committed one $(count "$work/committed/$picture")"
+    for frame in $(cd "$work/made/$picture" && LC_ALL=C ls); do
         "$hostcheck" compare "$work/committed/$picture/$frame" "$work/made/$picture/$frame" --max-diff 1 --max-mean 1 \
             >"$work/compare.txt" 2>&1 || stale "$picture, frame $((10#${frame%.pam})): $(cat "$work/compare.txt")"
     done
