@@ -6,6 +6,7 @@
 #   scripts/install-deps.sh fuzz       also clang and its sanitizer runtimes
 #   scripts/install-deps.sh examples   also the public-domain photo (python3-skimage) and video
 #                                      (opencv-doc) that scripts/demo.sh --all and scripts/look.sh use
+#   scripts/install-deps.sh pictures   also the video the README's pictures are drawn from (opencv-doc)
 #   scripts/install-deps.sh frei0r     also the frei0r hosts the filter is tested in (melt,
 #                                      GStreamer), gdb to run a host under, the video they render
 #                                      (opencv-doc), and Xvfb
@@ -33,6 +34,7 @@ for set in "$@"; do
         windows) packages+=(g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth) ;;
         fuzz) packages+=(clang libclang-rt-14-dev) ;;
         examples) packages+=(python3-skimage opencv-doc) ;;
+        pictures) packages+=(opencv-doc) ;;
         frei0r) packages+=(melt gdb gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
                            gstreamer1.0-plugins-bad gstreamer1.0-libav opencv-doc xvfb libx11-dev) ;;
         obs) packages+=(obs-studio libobs-dev obs-plugins xvfb xauth libx11-dev) ;;
@@ -42,7 +44,7 @@ for set in "$@"; do
             packages+=(clang lld-16 llvm python3)
             command -v npm >/dev/null || packages+=(npm)
             ;;
-        *) echo "install-deps: unknown set '$set' (known: windows, fuzz, examples, frei0r, obs, deb, mac)" >&2; exit 2 ;;
+        *) echo "install-deps: unknown set '$set' (known: windows, fuzz, examples, pictures, frei0r, obs, deb, mac)" >&2; exit 2 ;;
     esac
 done
 

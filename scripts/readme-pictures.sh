@@ -27,7 +27,7 @@ case "${1:-}" in
     *) echo "usage: scripts/readme-pictures.sh [--check]" >&2; exit 2 ;;
 esac
 
-scripts/install-deps.sh examples
+scripts/install-deps.sh pictures
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target ffgl-render VexloEmberplate ffgl-hostcheck >/dev/null
