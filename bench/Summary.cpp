@@ -8,6 +8,9 @@
 
 #include "BenchEnv.h"
 #include "CellGrid.h"
+#if defined(FREI0R_FILTER_PATH)
+#include "Frei0rBenchmarks.h"
+#endif
 #include "EmberplateParams.h"
 #include "GlInterposer.h"
 
@@ -228,6 +231,10 @@ bool summarise(const RunPlan& plan, const std::string& jsonPath) {
     }
     json << "\n  },\n  \"clockReadingNs\": " << number(clockReadingSeconds() * 1e9, 2)
          << ",\n  \"allocationsAtInstantiate\": " << env.instantiateAllocations() << ",\n";
+
+#if defined(FREI0R_FILTER_PATH)
+    summariseFrei0r(json);
+#endif
 
     const double setNs = median(SetFloatKey) * 1e9;
     const double getNs = median(GetFloatKey) * 1e9;
