@@ -119,5 +119,8 @@ void addSample(const std::string& key, double value);
 const std::vector<double>* samples(const std::string& key);
 // Median of the key's samples; NaN when there are none.
 double median(const std::string& key);
+// The largest of the key's samples, for counts where a median would hide an occasional one; NaN when
+// there are none.
+double worst(const std::string& key);
 
 }  // namespace bench

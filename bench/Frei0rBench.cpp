@@ -166,7 +166,8 @@ void renderFrames(benchmark::State& state, FrameSize size) {
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         try {
-            stage->renderer->renderFrame(stage->index, stage->seconds, 120.0f, stage->input, true, nullptr, 0);
+            stage->renderer->renderFrame(stage->index, stage->seconds, 120.0f, stage->input, true, nullptr,
+                                         0);
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
             break;
@@ -222,7 +223,8 @@ void registerFrei0rBenchmarks(const RunPlan& plan) {
     for (const FrameSize& size : Frei0rSizes) {
         const int frames = size.width < 1500 ? plan.frames * 3 / 2 : plan.frames;
         for (const auto& build : rig().builds) {
-            benchmark::RegisterBenchmark(filterKey(build.first, size).c_str(), filterFrames, build.first, size)
+            benchmark::RegisterBenchmark(filterKey(build.first, size).c_str(), filterFrames, build.first,
+                                         size)
                 ->Iterations(frames)
                 ->Repetitions(plan.repetitions)
                 ->UseManualTime()
@@ -234,6 +236,7 @@ void registerFrei0rBenchmarks(const RunPlan& plan) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+    registerFrei0rStepBenchmarks(plan);
 }
 
 void releaseFrei0rBenchmarks() {
@@ -245,6 +248,7 @@ void releaseFrei0rBenchmarks() {
     for (auto& render : rig().renders) render.second.renderer->close();
     rig().renders.clear();
     Env::get().makeCurrent();
+    releaseFrei0rStepBenchmarks();
 }
 
 }  // namespace bench

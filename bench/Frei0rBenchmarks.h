@@ -28,6 +28,14 @@ void registerFrei0rBenchmarks(const RunPlan& plan);
 // Destroys the instances and ffgl-render's renderers; runs before the environment closes.
 void releaseFrei0rBenchmarks();
 
+// The filter's frame steps one by one (".upload", ".draw", ".readBack", ".clear" under
+// stepsKey), and one
+// hand-over to its GL thread and back (HandOverKey); registered and released with the above.
+extern const char HandOverKey[];
+std::string stepsKey(const FrameSize& size);
+void registerFrei0rStepBenchmarks(const RunPlan& plan);
+void releaseFrei0rStepBenchmarks();
+
 // The frei0r table on stdout and its JSON member (with a trailing comma) in json.
 void summariseFrei0r(std::ostringstream& json);
 
