@@ -164,19 +164,23 @@ void renderFrames(benchmark::State& state, FrameSize size) {
     eglMakeCurrent(stage->display, EGL_NO_SURFACE, EGL_NO_SURFACE, stage->context);
     const std::string key = renderKey(size);
     for (auto _ : state) {
+        startCountingAllocations();
         const Clock::time_point start = Clock::now();
         try {
             stage->renderer->renderFrame(stage->index, stage->seconds, 120.0f, stage->input, true, nullptr,
                                          0);
         } catch (const std::exception& error) {
+            stopCountingAllocations();
             state.SkipWithError(error.what());
             break;
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const AllocationCounts allocations = stopCountingAllocations();
         ++stage->index;
         stage->seconds += 1.0 / 60.0;
         state.SetIterationTime(seconds);
         addSample(key, seconds);
+        addSample(key + ".allocations", double(allocations.outsideGl));
     }
     Env::get().makeCurrent();
 }

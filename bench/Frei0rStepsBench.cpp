@@ -2,8 +2,8 @@
 // filter file is built from) driven step by step in the run's context with the effect alone's
 // plugin, each step ended by glFinish, so that each is timed on its own: the host's frame up into the
 // input texture, the effect's draw, the read-back into the host's frame, and the clear for the next
-// frame (which the filter leaves to the driver while the host works on the frame). The hand-over to the filter's GL thread and back is timed apart, on
-// the filter's own GlThread with a job that does nothing.
+// frame (which the filter leaves to the driver while the host works on the frame). The hand-over to the
+// filter's GL thread and back is timed apart, on the filter's own GlThread with a job that does nothing.
 #include <FlippedRows.h>
 #include <benchmark/benchmark.h>
 #include <glad/gl.h>

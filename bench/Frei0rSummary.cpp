@@ -38,7 +38,9 @@ void summariseFrei0r(std::ostringstream& json) {
                  << "\", \"filterMs\": " << number(time * 1e3, 4)
                  << ", \"effectMs\": " << number(effect * 1e3, 4) << ", \"ratio\": " << number(ratio, 4)
                  << ", \"ffglRenderMs\": " << number(render * 1e3, 4)
-                 << ", \"allocationsWorst\": " << number(allocations, 0) << "}";
+                 << ", \"allocationsWorst\": " << number(allocations, 0)
+                 << ", \"ffglRenderAllocationsWorst\": " << number(worst(renderKey(size) + ".allocations"), 0)
+                 << "}";
             firstRow = false;
         }
     }
@@ -50,8 +52,10 @@ void summariseFrei0r(std::ostringstream& json) {
         "  (filter: one f0r_update as ffmpeg calls it, frame in and out of memory, its GL thread's\n"
         "   hand-overs included; effect: the effect alone through plugMain at its defaults, as above;\n"
         "   ffgl-render: its renderer's frame on the same picture, upload and read-back included,\n"
-        "   without its ffmpeg pipes; allocs: operator new on every thread per frame (worst))\n",
-        TargetOverRatio, met ? "met" : "MISSED");
+        "   without its ffmpeg pipes; allocs: operator new on every thread per frame (worst))\n"
+        "  ffgl-render's own allocations per frame (worst): %.0f at %s, %.0f at %s\n",
+        TargetOverRatio, met ? "met" : "MISSED", worst(renderKey(Frei0rSizes[0]) + ".allocations"),
+        Frei0rSizes[0].label, worst(renderKey(Frei0rSizes[1]) + ".allocations"), Frei0rSizes[1].label);
     std::printf("%-30s %10s %10s %10s %10s\n", "its steps one by one (glFinish)", "upload ms", "draw ms",
                 "read ms", "clear ms");
     json << "  \"frei0rSteps\": {\"handOverUs\": " << number(median(HandOverKey) * 1e6, 2)
