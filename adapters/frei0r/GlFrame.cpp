@@ -74,7 +74,10 @@ bool GlFrame::create(const ffglhost::PluginLibrary& plugin, uint32_t w, uint32_t
     }
     plugin.setHostInfo(id, "frei0r adapter", "1.0");
     readsTopRowFirst = hasExtension("GL_MESA_pack_invert");
-    rows.assign(size_t(w) * h, 0);
+    // The row buffer turns the input's rows, and the read-back's where the driver cannot.
+    if (takesInput || !readsTopRowFirst) {
+        rows.assign(size_t(w) * h, 0);
+    }
     return true;
 }
 

@@ -51,7 +51,7 @@ private:
     uint32_t framebuffer = 0;
     bool readsTopRowFirst = false;  // the driver reads back in the host's row order
     bool cleared = false;           // the framebuffer is cleared for the next draw
-    std::vector<uint32_t> rows;     // one frame, bottom row first
+    std::vector<uint32_t> rows;     // one frame, bottom row first; empty when nothing needs it
 };
 
 }  // namespace frei0r
