@@ -225,4 +225,10 @@ double median(const std::string& key) {
     return n % 2 == 1 ? sorted[n / 2] : 0.5 * (sorted[n / 2 - 1] + sorted[n / 2]);
 }
 
+double worst(const std::string& key) {
+    const std::vector<double>* all = samples(key);
+    if (all == nullptr || all->empty()) return std::numeric_limits<double>::quiet_NaN();
+    return *std::max_element(all->begin(), all->end());
+}
+
 }  // namespace bench

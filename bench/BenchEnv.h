@@ -75,6 +75,8 @@ public:
     const std::string& error() const { return failure; }
     std::string contextDescription() const;
     const ffglhost::HostSession& session(Plugin plugin) const;
+    // Makes the run's context current again after a renderer with a context of its own drew.
+    bool makeCurrent() const { return context && context->makeCurrent(); }
     const ffglhost::PluginLibrary& library(Plugin plugin) const;
     // Allocations counted while the effect instantiated: proof that the counter sees the plugin.
     uint64_t instantiateAllocations() const { return allocationsAtInstantiate; }
@@ -117,5 +119,8 @@ void addSample(const std::string& key, double value);
 const std::vector<double>* samples(const std::string& key);
 // Median of the key's samples; NaN when there are none.
 double median(const std::string& key);
+// The largest of the key's samples, for counts where a median would hide an occasional one; NaN when
+// there are none.
+double worst(const std::string& key);
 
 }  // namespace bench

@@ -8,6 +8,9 @@
 
 #include "BenchEnv.h"
 #include "CellGrid.h"
+#if defined(FREI0R_FILTER_PATH)
+#include "Frei0rBenchmarks.h"
+#endif
 #include "EmberplateParams.h"
 #include "GlInterposer.h"
 
@@ -20,14 +23,6 @@ constexpr double TargetFirstFrameGrowth = 1.5;
 constexpr double TargetHeatShare = 0.05;
 constexpr double TargetOutsideGlUs = 20.0;
 constexpr double TargetSpectrumUs = 50.0;
-
-// JSON has no NaN: a figure that was not measured is null.
-std::string number(double value, int decimals = 4) {
-    if (!std::isfinite(value)) return "null";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -60,16 +55,14 @@ CallFigures callFigures(Plugin plugin) {
             median(key + ".allocations"),       median(key + ".driverAllocations")};
 }
 
-// The largest count seen in any measured frame: a median would hide an occasional allocation.
-double worst(const std::string& key) {
-    const std::vector<double>* all = samples(key);
-    double most = std::nan("");
-    if (all == nullptr) return most;
-    for (const double v : *all) most = std::isnan(most) || v > most ? v : most;
-    return most;
-}
-
 }  // namespace
+
+std::string number(double value, int decimals) {
+    if (!std::isfinite(value)) return "null";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
 
 bool summarise(const RunPlan& plan, const std::string& jsonPath) {
     Env& env = Env::get();
@@ -228,6 +221,10 @@ bool summarise(const RunPlan& plan, const std::string& jsonPath) {
     }
     json << "\n  },\n  \"clockReadingNs\": " << number(clockReadingSeconds() * 1e9, 2)
          << ",\n  \"allocationsAtInstantiate\": " << env.instantiateAllocations() << ",\n";
+
+#if defined(FREI0R_FILTER_PATH)
+    summariseFrei0r(json);
+#endif
 
     const double setNs = median(SetFloatKey) * 1e9;
     const double getNs = median(GetFloatKey) * 1e9;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs Emberplate's benchmarks. First the effect through plugMain: frame time next to the
 # framework's pass-through at 1280x720, 1920x1080 and 3840x2160 (llvmpipe through headless EGL), the
-# heat pass's share, the plugMain call's own cost, GL calls and allocations per frame, and the
-# parameter path. Then the OBS filter inside libobs (when libobs is installed): OBS's frame time at
+# heat pass's share, the plugMain call's own cost, GL calls and allocations per frame, the parameter
+# path, and the frei0r filter's frame time through f0r_update next to the effect alone and to
+# ffgl-render's renderer at 1280x720 and 1920x1080 (--frei0r-baseline=SO measures an older build of
+# the filter beside it). Then the OBS filter inside libobs (when libobs is installed): OBS's frame time at
 # 1280x720 and 1920x1080 with the filter, with no filter and with OBS's own Color Correction filter,
 # and the filter's video_render on its own (CPU time, GL time, allocations). Prints tables and writes
 # them as JSON.

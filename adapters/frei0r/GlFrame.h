@@ -24,13 +24,24 @@ public:
     void destroy(const ffglhost::PluginLibrary& plugin);
     FFInstanceID instance() const { return id; }
 
-    // One frame through the effect. False when the effect refused it; out then holds nothing useful.
+    // One frame through the effect: upload, draw, readBack and clearForNextFrame. False when the effect
+    // refused it; out then holds nothing useful.
     bool process(const ffglhost::PluginLibrary& plugin, const uint32_t* in, uint32_t* out);
+
+    // The frame's steps one by one (in the order process takes them), for measuring each on its own.
+    // The host's frame (width * height pixels, top row first) into the input texture.
+    void upload(const uint32_t* in);
+    // The effect's frame into our framebuffer, from the input texture when withInput; false when the
+    // effect refused it.
+    bool draw(const ffglhost::PluginLibrary& plugin, bool withInput);
+    // The drawn pixels into the host's frame, top row first.
+    void readBack(uint32_t* out);
+    // Clears our framebuffer for the next frame's draw, without waiting for the driver to do it.
+    void clearForNextFrame();
 
 private:
     void releaseGl();
-    void upload(const uint32_t* in);
-    void readBack(uint32_t* out);
+    void clear();
 
     FFInstanceID id = nullptr;
     uint32_t width = 0;
@@ -38,7 +49,9 @@ private:
     uint32_t inputTexture = 0;
     uint32_t outputTexture = 0;
     uint32_t framebuffer = 0;
-    std::vector<uint32_t> rows;  // one frame, bottom row first
+    bool readsTopRowFirst = false;  // the driver reads back in the host's row order
+    bool cleared = false;           // the framebuffer is cleared for the next draw
+    std::vector<uint32_t> rows;     // one frame, bottom row first; empty when nothing needs it
 };
 
 }  // namespace frei0r

@@ -475,6 +475,35 @@ TEST(Frei0rFilterLoading, ExportsOnlyTheFrei0rEntries) {
     EXPECT_EQ(exported, 10);
 }
 
+// An effect that draws nothing leaves the framebuffer as the filter handed it over: cleared on every
+// frame, whatever the frame before drew there, also when that frame ran in another instance or a
+// new instance took the place of a destroyed one.
+TEST(Frei0rFilterFrames, EveryFrameStartsFromACleanFramebuffer) {
+    Frei0rApi api;
+    std::string error;
+    ASSERT_TRUE(api.open(FLICKER_FILTER_LIBRARY, error)) << error;
+    ASSERT_EQ(api.init(), 1);
+    const Frame picture = makePicture(40, 24);
+    const Frame blank(picture.size(), 0u);
+    for (int round = 0; round < 2; ++round) {
+        f0r_instance_t first = api.construct(40, 24);
+        f0r_instance_t second = api.construct(40, 24);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        for (int frame = 0; frame < 4; ++frame) {
+            for (f0r_instance_t instance : {first, second}) {
+                SCOPED_TRACE(testing::Message() << "round " << round << ", frame " << frame);
+                Frame out(picture.size(), 0x12345678u);
+                api.update(instance, frame * 0.04, picture.data(), out.data());
+                EXPECT_EQ(maxChannelDifference(out, frame % 2 == 0 ? picture : blank), 0);
+            }
+        }
+        api.destruct(first);
+        api.destruct(second);
+    }
+    api.close();
+}
+
 // The frei0r contract passes strings as char**; GStreamer passes the char* itself for a string it
 // changes during playback. Both arrive.
 TEST(Frei0rFilterStrings, BothWaysOfPassingAString) {

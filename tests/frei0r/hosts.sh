@@ -115,6 +115,14 @@ for host in ffmpeg melt gst; do
     compare --changed "$work/$host-heat.rgba" "$work/input.rgba" || status=1
 done
 
+# A driver without GL_MESA_pack_invert (Mesa told to hide it): the filter reads the rows back in GL's
+# order and turns them itself, and ffmpeg gets the same frames.
+env MESA_EXTENSION_OVERRIDE=-GL_MESA_pack_invert LD_PRELOAD="${FREI0R_HOSTS_PRELOAD:-}" \
+    ffmpeg -v error -y -i "$work/clip.mkv" \
+    -vf "frei0r=$name:$(host "$params_tool" "$filter" "Heat From=0.2" "Gain=0.5" "Palette=0.285714" "Cell Size=0.05")" \
+    -f rawvideo -pix_fmt rgba "$work/ffmpeg-heat-rows-turned.rgba"
+check "ffmpeg, rows turned" "$work/ffmpeg-heat-rows-turned.rgba" "$work/ref-heat.rgba" $w $h $frames 0 0
+
 # MLT's threading: an instance per render thread, each seeing every second frame (Kdenlive renders
 # this way), and one instance driven by two slice threads at once. Neither may crash or hang.
 for mode in real_time=-2 threads=0; do
