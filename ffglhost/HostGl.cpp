@@ -132,12 +132,13 @@ void releaseHostFramebuffer(HostFramebuffer& target) {
 namespace {
 
 template <typename T>
-std::vector<T> readPixels(uint32_t framebuffer, int32_t x, int32_t y, int32_t width, int32_t height,
-                          GLenum type) {
+void readPixels(uint32_t framebuffer, int32_t x, int32_t y, int32_t width, int32_t height, GLenum type,
+                std::vector<T>& pixels) {
     if (width <= 0 || height <= 0) {
-        return {};
+        pixels.clear();
+        return;
     }
-    std::vector<T> pixels(size_t(width) * size_t(height) * 4);
+    pixels.resize(size_t(width) * size_t(height) * 4);
     GLint previousRead = 0;
     GLint previousPack = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
@@ -148,19 +149,27 @@ std::vector<T> readPixels(uint32_t framebuffer, int32_t x, int32_t y, int32_t wi
     glReadPixels(x, y, width, height, GL_RGBA, type, pixels.data());
     glPixelStorei(GL_PACK_ALIGNMENT, previousPack);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
-    return pixels;
 }
 
 }  // namespace
 
 std::vector<uint8_t> readPixelsRgba8(uint32_t framebuffer, int32_t x, int32_t y, int32_t width,
                                      int32_t height) {
-    return readPixels<uint8_t>(framebuffer, x, y, width, height, GL_UNSIGNED_BYTE);
+    std::vector<uint8_t> pixels;
+    readPixels(framebuffer, x, y, width, height, GL_UNSIGNED_BYTE, pixels);
+    return pixels;
+}
+
+void readPixelsRgba8(uint32_t framebuffer, int32_t x, int32_t y, int32_t width, int32_t height,
+                     std::vector<uint8_t>& pixels) {
+    readPixels(framebuffer, x, y, width, height, GL_UNSIGNED_BYTE, pixels);
 }
 
 std::vector<float> readPixelsFloat(uint32_t framebuffer, int32_t x, int32_t y, int32_t width,
                                    int32_t height) {
-    return readPixels<float>(framebuffer, x, y, width, height, GL_FLOAT);
+    std::vector<float> pixels;
+    readPixels(framebuffer, x, y, width, height, GL_FLOAT, pixels);
+    return pixels;
 }
 
 }  // namespace ffglhost

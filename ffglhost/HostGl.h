@@ -57,6 +57,9 @@ void releaseHostFramebuffer(HostFramebuffer& target);
 // binding is put back afterwards.
 std::vector<uint8_t> readPixelsRgba8(uint32_t framebuffer, int32_t x, int32_t y, int32_t width,
                                      int32_t height);
+// The same into a caller's buffer, which keeps its storage from frame to frame.
+void readPixelsRgba8(uint32_t framebuffer, int32_t x, int32_t y, int32_t width, int32_t height,
+                     std::vector<uint8_t>& pixels);
 std::vector<float> readPixelsFloat(uint32_t framebuffer, int32_t x, int32_t y, int32_t width, int32_t height);
 
 }  // namespace ffglhost

@@ -131,7 +131,6 @@ void Renderer::renderFrame(int index, double seconds, float bpm, const Image& in
     if (session.clockDriven()) {
         ffglhost::PluginClock::setSeconds(seconds);
     }
-    std::vector<uint8_t> pixels;
     for (size_t i = 0; i < tiles.size(); ++i) {
         Tile& t = *tiles[i];
         t.instance.setTime(seconds);
@@ -149,11 +148,11 @@ void Renderer::renderFrame(int index, double seconds, float bpm, const Image& in
                 send(t, off);
             }
         }
-        pixels = ffglhost::readPixelsRgba8(t.target.framebuffer, 0, 0, outWidth, outHeight);
-        if (pixels.size() != t.picture.rgba.size()) {
+        ffglhost::readPixelsRgba8(t.target.framebuffer, 0, 0, outWidth, outHeight, readBack);
+        if (readBack.size() != t.picture.rgba.size()) {
             throw std::runtime_error("cannot read the rendered frame back");
         }
-        ffglhost::copyRowsFlipped(pixels.data(), t.picture.rgba.data(), size_t(outWidth) * 4,
+        ffglhost::copyRowsFlipped(readBack.data(), t.picture.rgba.data(), size_t(outWidth) * 4,
                                   size_t(outHeight));
     }
 }

@@ -63,7 +63,8 @@ private:
     int inWidth;
     int inHeight;
     ffglhost::InputTexture inputTexture;
-    std::vector<uint8_t> upload;  // the input, bottom row first
+    std::vector<uint8_t> upload;    // the input, bottom row first
+    std::vector<uint8_t> readBack;  // a tile's output, bottom row first
     std::vector<std::unique_ptr<Tile>> tiles;
 
     void uploadInput(const Image& input);
