@@ -92,7 +92,8 @@ struct PassRig {
 
     void drawDisplay() {
         const emberplate::OutputTarget target{output.framebuffer, 0, 0, output.width, output.height};
-        passes.drawDisplay(emberplate::displayUniforms(settings, frame), field, input, target, false,
+        // The picture has the output's size, as in the frames through plugMain.
+        passes.drawDisplay(emberplate::displayUniforms(settings, frame), field, {input, true}, target, false,
                            [this] { fx::gl::drawFullscreenTriangle(vertexArray); });
     }
 

@@ -74,7 +74,9 @@ fx::RenderResult Emberplate::Render(fx::FrameContext& frame) {
 
     const OutputTarget output{frame.hostFbo, frame.viewport[0], frame.viewport[1], frame.viewport[2],
                               frame.viewport[3]};
-    passes.drawDisplay(displayUniforms(settings, pass), field, input, output, !programsWarm,
+    const bool texelPerPixel = frame.inputWidth == static_cast<uint32_t>(frame.viewport[2]) &&
+                               frame.inputHeight == static_cast<uint32_t>(frame.viewport[3]);
+    passes.drawDisplay(displayUniforms(settings, pass), field, {input, texelPerPixel}, output, !programsWarm,
                        [this] { drawFullscreen(); });
     programsWarm = true;
     return fx::RenderResult::Drawn;

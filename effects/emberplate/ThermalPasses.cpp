@@ -167,7 +167,12 @@ bool ThermalPasses::build() {
     for (int i = 0; built && i < DisplayVariant::Count; ++i) {
         built = buildDisplay(display[i], DisplayVariant::fromIndex(i));
     }
+    built = built && nearestInput.ensure();
     if (!built) return false;
+    glSamplerParameteri(nearestInput.id(), GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestInput.id(), GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestInput.id(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestInput.id(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     setHeatUniforms(heat, HeatUniforms{});
     setCellUniforms(cells, DisplayUniforms{});
     for (fx::gl::GlProgram& program : display) setDisplayUniforms(program, DisplayUniforms{});
@@ -178,6 +183,7 @@ void ThermalPasses::release() {
     heat.release();
     cells.release();
     for (fx::gl::GlProgram& program : display) program.release();
+    nearestInput.release();
 }
 
 void ThermalPasses::useHeat(const HeatUniforms& u, const ThermalField& field, fx::gl::TextureRef input) {
@@ -197,13 +203,19 @@ void ThermalPasses::useCells(const DisplayUniforms& u, const ThermalField& field
 }
 
 void ThermalPasses::useDisplay(const DisplayUniforms& u, DisplayVariant variant, const ThermalField& field,
-                               fx::gl::TextureRef input, const OutputTarget& output) {
+                               const InputPicture& input, const OutputTarget& output) {
     glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
     glViewport(output.x, output.y, output.width, output.height);
     setDisplayUniforms(display[variant.index()], u);
     fx::gl::bindTextureUnit(FieldUnit, field.latestHeat().texture().ref());
-    fx::gl::bindTextureUnit(InputUnit, input);
+    fx::gl::bindTextureUnit(InputUnit, input.texture);
+    if (input.texelPerPixel) glBindSampler(InputUnit, nearestInput.id());
     fx::gl::bindTextureUnit(CellsUnit, field.cells().texture().ref());
+}
+
+void ThermalPasses::finishDisplay(const InputPicture& input) {
+    // The host gets its units back as it left them: without a sampler of ours.
+    if (input.texelPerPixel) glBindSampler(InputUnit, 0);
 }
 
 }  // namespace emberplate

@@ -145,6 +145,14 @@ private:
     int32_t current = 0;
 };
 
+// The host's input picture, and whether its used part has the output's size: then every output pixel
+// samples the centre of one texel, where a nearest sample gives what the linear filter gives, for
+// less.
+struct InputPicture {
+    fx::gl::TextureRef texture;
+    bool texelPerPixel;
+};
+
 // Where the display pass draws: a framebuffer and the viewport within it.
 struct OutputTarget {
     uint32_t framebuffer;
@@ -167,8 +175,10 @@ public:
     void useHeat(const HeatUniforms& uniforms, const ThermalField& field, fx::gl::TextureRef input);
     // Without colours (the Full program reads none), only the half with the marks is drawn.
     void useCells(const DisplayUniforms& uniforms, const ThermalField& field, bool colours);
+    // Samples a texel-per-pixel input with the nearest sampler, left bound until finishDisplay().
     void useDisplay(const DisplayUniforms& uniforms, DisplayVariant variant, const ThermalField& field,
-                    fx::gl::TextureRef input, const OutputTarget& output);
+                    const InputPicture& input, const OutputTarget& output);
+    void finishDisplay(const InputPicture& input);
 
     // The per-cell pass, then the display pass; draw() draws one full-screen triangle. With warmUp,
     // every other display program first draws into the output's first pixel, which the frame's own
@@ -176,7 +186,7 @@ public:
     // this is where a frame may take that time, rather than the first frame after a live change of
     // Smooth or Source Mix.
     template <typename Draw>
-    void drawDisplay(const DisplayUniforms& uniforms, const ThermalField& field, fx::gl::TextureRef input,
+    void drawDisplay(const DisplayUniforms& uniforms, const ThermalField& field, const InputPicture& input,
                      const OutputTarget& output, bool warmUp, Draw&& draw) {
         const DisplayVariant variant = displayVariant(uniforms);
         useCells(uniforms, field, warmUp || !variant.full);
@@ -191,12 +201,14 @@ public:
         }
         useDisplay(uniforms, variant, field, input, output);
         draw();
+        finishDisplay(input);
     }
 
 private:
     fx::gl::GlProgram heat;
     fx::gl::GlProgram cells;
     fx::gl::GlProgram display[DisplayVariant::Count];
+    fx::gl::Sampler nearestInput;
 };
 
 }  // namespace emberplate
