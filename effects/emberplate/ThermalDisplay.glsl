@@ -28,9 +28,10 @@ float sdSeg(vec2 p, vec4 seg, float k) {
 }
 
 void main() {
-    vec2 P = vUV * vView;
+    vec2 view = vInk.zw;
+    vec2 P = vUV * view;
     float cs = vCell.x;
-    vec2 gp = (P - 0.5 * vView) / cs + 0.5 * vGrid.xy;
+    vec2 gp = (P - 0.5 * view) / cs + 0.5 * vGrid.xy;
     vec2 ci = floor(gp);
     vec2 f = gp - ci - 0.5;
     vec2 ic = clamp(ci, vec2(0.0), vGrid.xy - 1.0);
@@ -63,15 +64,16 @@ void main() {
                           : (af.x + af.y) * 0.7071 - 0.8 * hw;
     float cov = clamp(0.5 - sd * cs, 0.0, 1.0);
 
-    // Marks along the direction that the per-cell pass found for the cell. Cells that carry none
-    // (too small, Glyphs None, not hot) have a hotness of 0; FULL finds it from its own heat.
+    // Marks along the direction that the per-cell pass found for the cell, where the cell is hot (FULL
+    // finds that from its own heat) and the frame draws marks at all (cells too small or Glyphs None
+    // give them a darkness of 0).
 #ifdef FULL
     float hot = hotness(h);
 #else
     float hot = mark.z;
 #endif
     // Most pixels are not hot: a GPU skips the block for a group of them.
-    if (hot > 0.0) {
+    if (hot * vInk.x > 0.0) {
         // The pixel in the mark's own frame (along dir, along its normal), folded onto the side that
         // holds the segments: each glyph is symmetric about dir (and Cross about the normal too), so
         // the nearest of its mirrored segments is always the one on the folded side.
@@ -80,11 +82,11 @@ void main() {
         q.x = vMarkK.w > 0.5 ? abs(q.x) : q.x;
         float d = min(sdSeg(q, vMark0, vMarkK.x), sdSeg(q, vMark1, vMarkK.y));
 
-        float ink = clamp(0.5 - (d - vMarkK.z) * cs, 0.0, 1.0) * hot * vGlyph.z;
+        float ink = clamp(0.5 - (d - vMarkK.z) * cs, 0.0, 1.0) * hot * vInk.x;
         col = mix(col, col * 0.12, ink);
     }
 
-    float dotv = clamp(0.5 - (length(f) - 0.11) * cs, 0.0, 1.0) * cold * vDots.x;
+    float dotv = clamp(0.5 - (length(f) - 0.11) * cs, 0.0, 1.0) * cold * vInk.y;
 
     // Opaque output draws the gaps as black, so the colour carries the coverage. With Transparent
     // Cold the alpha carries it instead: scaling the colour by it too would premultiply every cell
