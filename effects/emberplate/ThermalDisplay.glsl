@@ -1,20 +1,21 @@
 // parts: DisplayValues.part.glsl ThermalPalette.part.glsl FiniteInput.part.glsl
-// variants: FULL
+// variants: FULL SOURCE
 // vertex: DisplayValues.vert.glsl
 // Thermal display: every grid cell drawn as a square, disc or diamond in a palette colour, marks on
 // hot cells along the heat's slope, faint dots on cold ones. Output is premultiplied.
 //
 // Cost: a software rasteriser (llvmpipe) runs all of a program for every pixel, both sides of a
 // select and the body of an if that no pixel of the group takes alike, so this pass leaves out what
-// a frame does not need when the program is built instead of skipping it at run time. Two variants
-// of this text:
-//   without FULL  Smooth 0 and Source Mix 0 (the defaults): the per-cell pass has done the palette
+// a frame does not need when the program is built instead of skipping it at run time. Three variants
+// of this text (DisplayVariant):
+//   neither       Smooth 0 and Source Mix 0 (the defaults): the per-cell pass has done the palette
 //                 and the display reads its result; the input is not sampled.
-//   FULL          any other setting: the heat, and with it the colour, varies inside the cell, and
-//                 the input picture is sampled and mixed in. It draws the defaults alike too.
+//   FULL          Smooth alone: the heat, and with it the colour, varies inside the cell.
+//   FULL SOURCE   any Source Mix: the input picture is sampled and mixed in as well.
+// Each draws the settings of the ones before it alike.
 uniform sampler2D uHeatTex;   // the heat field (r), for FULL
 uniform sampler2D uCells;     // per-cell results, two grids side by side (ThermalCells.glsl)
-uniform sampler2D uSrc;       // the input picture, for FULL
+uniform sampler2D uSrc;       // the input picture, for SOURCE
 
 in vec2 vUV;
 out vec4 oCol;
@@ -98,7 +99,7 @@ void main() {
     float a = clearCold ? clamp(max((1.0 - cold) * cov, dotv), 0.0, 1.0) : 1.0;
     vec4 res = vec4(outc * a, a);
 
-#ifdef FULL
+#ifdef SOURCE
     vec4 src = finiteOrZero(texture(uSrc, vUV * vSrcP.xy));
     oCol = mix(res, src, vSrcP.z) * vSrcP.w;
 #else

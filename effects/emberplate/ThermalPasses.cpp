@@ -39,8 +39,8 @@ bool buildFrom(fx::gl::GlProgram& program, std::initializer_list<const char*> te
 
 bool buildDisplay(fx::gl::GlProgram& program, DisplayVariant variant) {
     return buildFrom(program,
-                     {variant.full ? "#define FULL\n" : "", DisplayValuesPart, ThermalPalettePart,
-                      FiniteInputPart, ThermalDisplayBody},
+                     {variant.full ? "#define FULL\n" : "", variant.source ? "#define SOURCE\n" : "",
+                      DisplayValuesPart, ThermalPalettePart, FiniteInputPart, ThermalDisplayBody},
                      DisplayValuesVertex);
 }
 
@@ -137,10 +137,18 @@ DisplayUniforms displayUniforms(const Settings& settings, const PassFrame& frame
 }
 
 DisplayVariant displayVariant(const DisplayUniforms& u) {
-    return {u.cell.smooth > 0.001f || u.source.sourceMix != 0.0f};
+    const bool source = u.source.sourceMix != 0.0f;
+    return {u.cell.smooth > 0.001f || source, source};
 }
 
 bool ThermalField::ensure(int32_t gw, int32_t gh) {
+    if (nearest.empty()) {
+        if (!nearest.ensure()) return false;
+        glSamplerParameteri(nearest.id(), GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(nearest.id(), GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(nearest.id(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(nearest.id(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     // The heat field in two half-float channels, heat and luma (HeatSimulation.glsl): nothing reads
     // more, and a software rasteriser converts every channel of every texel it filters.
     return heat[0].ensure(gw, gh, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE) &&
@@ -152,6 +160,7 @@ void ThermalField::release() {
     heat[0].release();
     heat[1].release();
     cellResults.release();
+    nearest.release();
 }
 
 bool ThermalField::holds(int32_t gw, int32_t gh) const {
@@ -167,12 +176,7 @@ bool ThermalPasses::build() {
     for (int i = 0; built && i < DisplayVariant::Count; ++i) {
         built = buildDisplay(display[i], DisplayVariant::fromIndex(i));
     }
-    built = built && nearestInput.ensure();
     if (!built) return false;
-    glSamplerParameteri(nearestInput.id(), GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glSamplerParameteri(nearestInput.id(), GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glSamplerParameteri(nearestInput.id(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(nearestInput.id(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     setHeatUniforms(heat, HeatUniforms{});
     setCellUniforms(cells, DisplayUniforms{});
     for (fx::gl::GlProgram& program : display) setDisplayUniforms(program, DisplayUniforms{});
@@ -183,7 +187,6 @@ void ThermalPasses::release() {
     heat.release();
     cells.release();
     for (fx::gl::GlProgram& program : display) program.release();
-    nearestInput.release();
 }
 
 void ThermalPasses::useHeat(const HeatUniforms& u, const ThermalField& field, fx::gl::TextureRef input) {
@@ -209,7 +212,7 @@ void ThermalPasses::useDisplay(const DisplayUniforms& u, DisplayVariant variant,
     setDisplayUniforms(display[variant.index()], u);
     fx::gl::bindTextureUnit(FieldUnit, field.latestHeat().texture().ref());
     fx::gl::bindTextureUnit(InputUnit, input.texture);
-    if (input.texelPerPixel) glBindSampler(InputUnit, nearestInput.id());
+    if (input.texelPerPixel) glBindSampler(InputUnit, field.nearestInput().id());
     fx::gl::bindTextureUnit(CellsUnit, field.cells().texture().ref());
 }
 

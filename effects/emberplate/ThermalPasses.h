@@ -109,22 +109,25 @@ DisplayUniforms displayUniforms(const Settings& settings, const PassFrame& frame
 // Which display program a frame's uniforms need. A software rasteriser pays for code that a frame
 // does not need (it runs both sides of a select, and the body of an if that no pixel takes), so that
 // code is left out of the program the frame draws with; but it also compiles each program's machine
-// code anew, at a cost that grows with their number, so there are two:
+// code anew, at a cost that grows with their number, so there are three:
 //   Cells   (Smooth 0, Source Mix 0: the defaults) reads the per-cell colour and samples no input;
-//   Full    (anything else) colours every pixel from its own smoothed heat and mixes the input in.
-// Full draws every setting alike, the defaults included (Smooth 0 leaves the heat the cell's own,
+//   Smooth  (Smooth alone) colours every pixel from its own smoothed heat, and samples no input;
+//   Source  (any Source Mix) does that too, and mixes the input in.
+// Each draws the settings of the ones before it alike (Smooth 0 leaves the heat the cell's own,
 // Source Mix 0 the picture without the input).
 struct DisplayVariant {
-    bool full;
+    bool full;    // colours every pixel from its own heat
+    bool source;  // samples the input and mixes it in; only with full
 
-    static constexpr int Count = 2;
-    int index() const { return full ? 1 : 0; }
-    static DisplayVariant fromIndex(int i) { return {i != 0}; }
+    static constexpr int Count = 3;
+    int index() const { return full ? (source ? 2 : 1) : 0; }
+    static DisplayVariant fromIndex(int i) { return {i != 0, i == 2}; }
 };
 DisplayVariant displayVariant(const DisplayUniforms& uniforms);
 
 // The grid-sized targets: the heat field, written in turn, and what the per-cell pass writes for the
-// display pass. All are made, remade and released together, whenever the grid size changes.
+// display pass. All are made, remade and released together, whenever the grid size changes. With
+// them, the display's sampler for an input that meets the output texel for pixel.
 class ThermalField {
 public:
     // True when every target exists at the grid size on return; remade ones start transparent black.
@@ -138,11 +141,13 @@ public:
     // The target just written by the heat pass becomes the latest field.
     void swap() { current = 1 - current; }
     const fx::gl::RenderTarget& cells() const { return cellResults; }
+    const fx::gl::Sampler& nearestInput() const { return nearest; }
 
 private:
     fx::gl::RenderTarget heat[2];
     fx::gl::RenderTarget cellResults;  // two grids side by side (ThermalCells.glsl)
     int32_t current = 0;
+    fx::gl::Sampler nearest;  // for an input of the output's size (InputPicture)
 };
 
 // The host's input picture, and whether its used part has the output's size: then every output pixel
@@ -208,7 +213,6 @@ private:
     fx::gl::GlProgram heat;
     fx::gl::GlProgram cells;
     fx::gl::GlProgram display[DisplayVariant::Count];
-    fx::gl::Sampler nearestInput;
 };
 
 }  // namespace emberplate
