@@ -91,6 +91,10 @@ void setDisplayUniforms(fx::gl::GlProgram& p, const DisplayUniforms& u) {
     glUniform2f(p.uniform("uView"), u.viewWidth, u.viewHeight);
 }
 
+bool samplesNearest(DisplayVariant variant, const InputPicture& input) {
+    return variant.source && input.texelPerPixel;
+}
+
 // Option values arrive as reals; the shaders expect whole numbers (they add 0.5 and truncate).
 float roundHalfAway(float v) {
     return std::trunc(v + std::copysign(0.5f, v));
@@ -212,13 +216,13 @@ void ThermalPasses::useDisplay(const DisplayUniforms& u, DisplayVariant variant,
     setDisplayUniforms(display[variant.index()], u);
     fx::gl::bindTextureUnit(FieldUnit, field.latestHeat().texture().ref());
     fx::gl::bindTextureUnit(InputUnit, input.texture);
-    if (input.texelPerPixel) glBindSampler(InputUnit, field.nearestInput().id());
+    if (samplesNearest(variant, input)) glBindSampler(InputUnit, field.nearestInput().id());
     fx::gl::bindTextureUnit(CellsUnit, field.cells().texture().ref());
 }
 
-void ThermalPasses::finishDisplay(const InputPicture& input) {
+void ThermalPasses::finishDisplay(DisplayVariant variant, const InputPicture& input) {
     // The host gets its units back as it left them: without a sampler of ours.
-    if (input.texelPerPixel) glBindSampler(InputUnit, 0);
+    if (samplesNearest(variant, input)) glBindSampler(InputUnit, 0);
 }
 
 }  // namespace emberplate

@@ -180,10 +180,11 @@ public:
     void useHeat(const HeatUniforms& uniforms, const ThermalField& field, fx::gl::TextureRef input);
     // Without colours (the Full program reads none), only the half with the marks is drawn.
     void useCells(const DisplayUniforms& uniforms, const ThermalField& field, bool colours);
-    // Samples a texel-per-pixel input with the nearest sampler, left bound until finishDisplay().
+    // A variant that samples the input samples a texel-per-pixel one with the nearest sampler, left
+    // bound until finishDisplay() with the same arguments, after the draw.
     void useDisplay(const DisplayUniforms& uniforms, DisplayVariant variant, const ThermalField& field,
                     const InputPicture& input, const OutputTarget& output);
-    void finishDisplay(const InputPicture& input);
+    void finishDisplay(DisplayVariant variant, const InputPicture& input);
 
     // The per-cell pass, then the display pass; draw() draws one full-screen triangle. With warmUp,
     // every other display program first draws into the output's first pixel, which the frame's own
@@ -202,11 +203,12 @@ public:
                 if (i == variant.index()) continue;
                 useDisplay(uniforms, DisplayVariant::fromIndex(i), field, input, pixel);
                 draw();
+                finishDisplay(DisplayVariant::fromIndex(i), input);
             }
         }
         useDisplay(uniforms, variant, field, input, output);
         draw();
-        finishDisplay(input);
+        finishDisplay(variant, input);
     }
 
 private:
