@@ -134,8 +134,8 @@ protected:
 
     void drawSplit(const DisplayUniforms& u, const ffglhost::HostFramebuffer& target) {
         const OutputTarget output{target.framebuffer, 0, 0, target.width, target.height};
-        passes.drawDisplay(u, field, fx::gl::TextureRef(input.texture), output, false,
-                           [this] { fx::gl::drawFullscreenTriangle(vertexArray); });
+        EXPECT_TRUE(passes.drawDisplay(u, field, fx::gl::TextureRef(input.texture), output,
+                                       [this] { fx::gl::drawFullscreenTriangle(vertexArray); }));
     }
 
     std::mt19937 generator{20240611u};
