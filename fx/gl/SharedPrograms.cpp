@@ -13,7 +13,8 @@
 namespace fx::gl {
 
 struct ProgramSet {
-    ProgramSet(const void* setKind, int count) : kind(setKind), programs(size_t(count)), failed(size_t(count)) {}
+    ProgramSet(const void* setKind, int count)
+        : kind(setKind), programs(size_t(count)), failed(size_t(count)) {}
 
     const void* kind;
     uint64_t token = 0;
