@@ -86,7 +86,8 @@ TEST_F(SharedProgramsTest, InstancesOfAGroupDrawWithOneSetUntilTheLastGoes) {
         const ffglhost::GlObjectCounts withOne = ffglhost::countGlObjects();
         ASSERT_GT(withOne.programs, before.programs);
 
-        SharedContext other = c.secondInOwnContext ? SharedContext::sharingCurrent() : SharedContext::current();
+        SharedContext other =
+            c.secondInOwnContext ? SharedContext::sharingCurrent() : SharedContext::current();
         ASSERT_TRUE(other.made());
         ASSERT_TRUE(other.makeCurrent());
         ContextTarget there;
@@ -110,7 +111,8 @@ TEST_F(SharedProgramsTest, InstancesOfAGroupDrawWithOneSetUntilTheLastGoes) {
         EXPECT_TRUE(pixelsMatchScaled(drawn(*one, input, own), onePicture, 1.0f, 0))
             << "the second instance's settings reached the first's picture";
         EXPECT_EQ(one->destroy(), FF_SUCCESS);
-        EXPECT_EQ(ffglhost::countGlObjects().programs, withOne.programs) << "the set went with its first holder";
+        EXPECT_EQ(ffglhost::countGlObjects().programs, withOne.programs)
+            << "the set went with its first holder";
 
         ASSERT_TRUE(other.makeCurrent());
         EXPECT_TRUE(pixelsMatchScaled(drawn(*two, twoInput, twoTarget), twoPicture, 1.0f, 0));
