@@ -171,31 +171,66 @@ bool ThermalField::holds(int32_t gw, int32_t gh) const {
     return heat[0].width() == gw && heat[0].height() == gh;
 }
 
-bool ThermalPasses::build() {
-    // Every program is built now, on the first frame, so that moving Smooth or Source Mix
-    // live never waits for a compile; setting zero uniforms looks every location up ahead.
-    bool built =
-        buildFrom(heat, {FiniteInputPart, HeatSimulationBody}) &&
-        buildFrom(cells, {DisplayValuesPart, ThermalPalettePart, ThermalCellsBody}, DisplayValuesVertex);
-    for (int i = 0; built && i < DisplayVariant::Count; ++i) {
-        built = buildDisplay(display[i], DisplayVariant::fromIndex(i));
+namespace {
+
+// The slots of the shared program set: heat, cells, then the display variants by index.
+constexpr int HeatSlot = 0;
+constexpr int CellsSlot = 1;
+constexpr int SlotCount = 2 + DisplayVariant::Count;
+int displaySlot(DisplayVariant variant) {
+    return 2 + variant.index();
+}
+
+// What tells this recipe's sets apart from other program sets in the registry.
+const char ProgramsKind = 0;
+
+// Builds a slot unless it holds a program, or a build of it failed before (a rebuild would only cost
+// every frame the compile). Setting zero uniforms looks every location up ahead.
+bool ensureSlot(fx::gl::SharedPrograms& programs, int slot) {
+    fx::gl::GlProgram& program = programs.program(slot);
+    if (!program.empty()) return true;
+    if (programs.failed(slot)) return false;
+    bool built = false;
+    if (slot == HeatSlot) {
+        built = buildFrom(program, {FiniteInputPart, HeatSimulationBody});
+        if (built) setHeatUniforms(program, HeatUniforms{});
+    } else if (slot == CellsSlot) {
+        built = buildFrom(program, {DisplayValuesPart, ThermalPalettePart, ThermalCellsBody},
+                          DisplayValuesVertex);
+        if (built) setCellUniforms(program, DisplayUniforms{});
+    } else {
+        built = buildDisplay(program, DisplayVariant::fromIndex(slot - 2));
+        if (built) setDisplayUniforms(program, DisplayUniforms{});
     }
-    if (!built) return false;
-    setHeatUniforms(heat, HeatUniforms{});
-    setCellUniforms(cells, DisplayUniforms{});
-    for (fx::gl::GlProgram& program : display) setDisplayUniforms(program, DisplayUniforms{});
-    return true;
+    if (!built) programs.markFailed(slot);
+    return built;
+}
+
+}  // namespace
+
+ThermalPasses::ThermalPasses() : programs(&ProgramsKind, SlotCount) {}
+
+bool ThermalPasses::build() {
+    return static_cast<bool>(prepare());
+}
+
+std::unique_lock<std::mutex> ThermalPasses::prepare() {
+    std::unique_lock<std::mutex> lock = programs.use();
+    if (!lock || !ensureSlot(programs, HeatSlot) || !ensureSlot(programs, CellsSlot)) return {};
+    return lock;
+}
+
+bool ThermalPasses::ensureDisplay(DisplayVariant variant) {
+    return ensureSlot(programs, displaySlot(variant));
 }
 
 void ThermalPasses::release() {
-    heat.release();
-    cells.release();
-    for (fx::gl::GlProgram& program : display) program.release();
+    programs.release();
 }
 
 void ThermalPasses::useHeat(const HeatUniforms& u, const ThermalField& field, fx::gl::TextureRef input) {
     bindTarget(field.nextHeat());
-    setHeatUniforms(heat, u);
+    setHeatUniforms(programs.program(HeatSlot), u);
     fx::gl::bindTextureUnit(FieldUnit, field.latestHeat().texture().ref());
     fx::gl::bindTextureUnit(InputUnit, input);
 }
@@ -205,7 +240,7 @@ void ThermalPasses::useCells(const DisplayUniforms& u, const ThermalField& field
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
     const int32_t half = target.width() / 2;
     glViewport(colours ? 0 : half, 0, colours ? target.width() : half, target.height());
-    setCellUniforms(cells, u);
+    setCellUniforms(programs.program(CellsSlot), u);
     fx::gl::bindTextureUnit(FieldUnit, field.latestHeat().texture().ref());
 }
 
@@ -213,7 +248,7 @@ void ThermalPasses::useDisplay(const DisplayUniforms& u, DisplayVariant variant,
                                const InputPicture& input, const OutputTarget& output) {
     glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
     glViewport(output.x, output.y, output.width, output.height);
-    setDisplayUniforms(display[variant.index()], u);
+    setDisplayUniforms(programs.program(displaySlot(variant)), u);
     fx::gl::bindTextureUnit(FieldUnit, field.latestHeat().texture().ref());
     fx::gl::bindTextureUnit(InputUnit, input.texture);
     if (samplesNearest(variant, input)) glBindSampler(InputUnit, field.nearestInput().id());

@@ -6,11 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 
 #include "CellGrid.h"
 #include "EmberplateParams.h"
 #include "GlProgram.h"
 #include "GlTexture.h"
+#include "SharedPrograms.h"
 
 namespace emberplate {
 
@@ -167,18 +169,31 @@ struct OutputTarget {
     int32_t height;
 };
 
-// The passes' programs. Each use* call binds its pass's target and viewport, makes its program
-// current with its textures (unit 0 the field, unit 1 the input, unit 2 the per-cell results) and
-// its uniforms; the caller then draws one full-screen triangle.
+// The passes' programs, shared with every other instance in the share group of the context they are
+// used in (SharedPrograms: a host with unshared contexts gets one set of programs per context). Each
+// use* call binds its pass's target and viewport, makes its program current with its textures (unit 0
+// the field, unit 1 the input, unit 2 the per-cell results) and its uniforms; the caller then draws
+// one full-screen triangle. Every use sets every uniform its program reads: other instances draw with
+// the same program and leave their own values in it.
 class ThermalPasses {
 public:
-    // True when every program was built; nothing more is tried after the first failure. Every
-    // program's uniform locations are looked up here, so no later frame asks GL for one.
+    ThermalPasses();
+
+    // Holds the programs of the current context's group, building those every frame needs (heat and
+    // cells) unless another instance did. A display program is built when a frame first needs it:
+    // building them all up front would cost the first frame a compile, a link and, on a software
+    // rasteriser, the machine code of every program, for settings the host may never choose. Every
+    // program's uniform locations are looked up when it is built, so no other frame asks GL for one.
     bool build();
+    // For one frame drawn with the passes: holds and locks the programs of the current context's
+    // group (another context's may not exist here; another thread must not set their uniforms
+    // meanwhile), building heat and cells if that group has none yet. Not locked when they cannot be
+    // had: the frame cannot be drawn.
+    std::unique_lock<std::mutex> prepare();
     void release();
 
     void useHeat(const HeatUniforms& uniforms, const ThermalField& field, fx::gl::TextureRef input);
-    // Without colours (the Full program reads none), only the half with the marks is drawn.
+    // Without colours (the Smooth and Source programs read none), only the half with the marks is drawn.
     void useCells(const DisplayUniforms& uniforms, const ThermalField& field, bool colours);
     // A variant that samples the input samples a texel-per-pixel one with the nearest sampler, left
     // bound until finishDisplay() with the same arguments, after the draw.
@@ -186,35 +201,25 @@ public:
                     const InputPicture& input, const OutputTarget& output);
     void finishDisplay(DisplayVariant variant, const InputPicture& input);
 
-    // The per-cell pass, then the display pass; draw() draws one full-screen triangle. With warmUp,
-    // every other display program first draws into the output's first pixel, which the frame's own
-    // then covers: a software rasteriser compiles a program's machine code at its first draw, and
-    // this is where a frame may take that time, rather than the first frame after a live change of
-    // Smooth or Source Mix.
+    // The per-cell pass, then the display pass; draw() draws one full-screen triangle. False, with
+    // nothing drawn, when the display program the uniforms need cannot be built.
     template <typename Draw>
-    void drawDisplay(const DisplayUniforms& uniforms, const ThermalField& field, const InputPicture& input,
-                     const OutputTarget& output, bool warmUp, Draw&& draw) {
+    bool drawDisplay(const DisplayUniforms& uniforms, const ThermalField& field, const InputPicture& input,
+                     const OutputTarget& output, Draw&& draw) {
         const DisplayVariant variant = displayVariant(uniforms);
-        useCells(uniforms, field, warmUp || !variant.full);
+        if (!ensureDisplay(variant)) return false;
+        useCells(uniforms, field, !variant.full);
         draw();
-        if (warmUp) {
-            const OutputTarget pixel{output.framebuffer, output.x, output.y, 1, 1};
-            for (int i = 0; i < DisplayVariant::Count; ++i) {
-                if (i == variant.index()) continue;
-                useDisplay(uniforms, DisplayVariant::fromIndex(i), field, input, pixel);
-                draw();
-                finishDisplay(DisplayVariant::fromIndex(i), input);
-            }
-        }
         useDisplay(uniforms, variant, field, input, output);
         draw();
         finishDisplay(variant, input);
+        return true;
     }
 
 private:
-    fx::gl::GlProgram heat;
-    fx::gl::GlProgram cells;
-    fx::gl::GlProgram display[DisplayVariant::Count];
+    bool ensureDisplay(DisplayVariant variant);
+
+    fx::gl::SharedPrograms programs;
 };
 
 }  // namespace emberplate

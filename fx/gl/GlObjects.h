@@ -62,6 +62,12 @@ public:
         static_assert(Calls::perContext, "a shared object can be released in any context of its group");
         name = 0;
     }
+    // Lets go of a shared object whose group has no context current here: only a context of that group
+    // could delete it, and it goes with the group.
+    void abandonToGroup() {
+        static_assert(!Calls::perContext, "a container belongs to one context: abandon() it");
+        name = 0;
+    }
 
     bool empty() const { return name == 0; }
     uint32_t id() const { return name; }

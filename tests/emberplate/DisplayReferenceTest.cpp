@@ -136,8 +136,8 @@ protected:
     void drawSplit(const DisplayUniforms& u, const ffglhost::HostFramebuffer& target) {
         const OutputTarget output{target.framebuffer, 0, 0, target.width, target.height};
         const bool texelPerPixel = target.width == InputSize.width && target.height == InputSize.height;
-        passes.drawDisplay(u, field, {fx::gl::TextureRef(input.texture), texelPerPixel}, output, false,
-                           [this] { fx::gl::drawFullscreenTriangle(vertexArray); });
+        EXPECT_TRUE(passes.drawDisplay(u, field, {fx::gl::TextureRef(input.texture), texelPerPixel}, output,
+                                       [this] { fx::gl::drawFullscreenTriangle(vertexArray); }));
     }
 
     std::mt19937 generator{20240611u};
