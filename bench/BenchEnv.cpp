@@ -1,5 +1,6 @@
 #include "BenchEnv.h"
 
+#include <EGL/egl.h>
 #include <glad/gl.h>
 
 #include <algorithm>
@@ -153,35 +154,109 @@ Stage* Env::stage(Plugin plugin, const FrameSize& size, Preset preset) {
     return stages.emplace(key, std::move(made)).first->second.get();
 }
 
-Env::StartCost Env::startCost(Plugin plugin, const FrameSize& size) {
-    const StartCost failed{-1.0, -1.0, 0, 0};
-    Stage* warm = stage(plugin, size);
-    if (warm == nullptr) return failed;
+double Env::timedFirstFrame(Stage& fresh) const {
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    const FFResult result = frame(fresh);
+    glFinish();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result == FF_SUCCESS ? seconds : -1.0;
+}
+
+bool Env::firstInstanceCost(Plugin plugin, const FrameSize& size, StartCost& cost) {
+    std::string error;
+    std::unique_ptr<ffglhost::GlContext> own = ffglhost::createGlContext(error);
+    if (!own) return false;
+    ffglhost::InputTexture picture;
+    const std::vector<uint8_t> texels = benchPicture(size.width, size.height);
     Stage fresh(library(plugin));
-    if (!fresh.instance.create(uint32_t(size.width), uint32_t(size.height))) return failed;
-    fresh.output = warm->output;
-    fresh.texture = warm->texture;
-    fresh.record = warm->record;
-    fresh.record.inputTextures = fresh.textures;
-    const auto timedFrame = [&]() {
-        glFinish();
-        const auto start = std::chrono::steady_clock::now();
-        const FFResult result = frame(fresh);
-        glFinish();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return result == FF_SUCCESS ? seconds : -1.0;
-    };
-    StartCost cost{};
-    cost.firstFrame = timedFrame();
-    for (int i = 1; i < WarmUpFrames; ++i) frame(fresh);
-    const bool changed = applyPreset(session(plugin), fresh.instance, Preset::Costliest);
-    resetGlCalls();
-    startCountingAllocations();
-    cost.liveChange = changed ? timedFrame() : -1.0;
-    cost.liveChangeAllocations = stopCountingAllocations().outsideGl;
-    cost.liveChangeUniformLookups = glCallsOf("glGetUniformLocation");
+    bool ok =
+        ffglhost::createInputTexture(picture, uint32_t(size.width), uint32_t(size.height), texels.data()) &&
+        ffglhost::createHostFramebuffer(fresh.output, size.width, size.height) &&
+        fresh.instance.create(uint32_t(size.width), uint32_t(size.height));
+    if (ok) {
+        fresh.texture = FFGLTextureStruct{picture.width, picture.height, picture.hardwareWidth,
+                                          picture.hardwareHeight, picture.texture};
+        fresh.record.numInputTextures = 1;
+        fresh.record.inputTextures = fresh.textures;
+        fresh.record.HostFBO = fresh.output.framebuffer;
+        cost.firstInstance = timedFirstFrame(fresh);
+        for (int i = 1; i < WarmUpFrames; ++i) frame(fresh);
+        const bool changed = applyPreset(session(plugin), fresh.instance, Preset::Costliest);
+        resetGlCalls();
+        startCountingAllocations();
+        cost.liveChange = changed ? timedFirstFrame(fresh) : -1.0;
+        cost.liveChangeAllocations = stopCountingAllocations().outsideGl;
+        cost.liveChangeUniformLookups = glCallsOf("glGetUniformLocation");
+    }
     fresh.instance.destroy();
+    ffglhost::releaseHostFramebuffer(fresh.output);
+    ffglhost::releaseInputTexture(picture);
+    own.reset();
+    return context->makeCurrent() && ok;
+}
+
+double Env::secondSharedCost(Plugin plugin, const FrameSize& size, const Stage& warm) {
+    const EGLDisplay display = eglGetCurrentDisplay();
+    if (sharingContext == nullptr) {
+        const EGLContext main = eglGetCurrentContext();
+        EGLint configId = 0;
+        eglQueryContext(display, main, EGL_CONFIG_ID, &configId);
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        const EGLint byId[] = {EGL_CONFIG_ID, configId, EGL_NONE};
+        GLint major = 0, minor = 0;
+        glGetIntegerv(GL_MAJOR_VERSION, &major);
+        glGetIntegerv(GL_MINOR_VERSION, &minor);
+        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                     major,
+                                     EGL_CONTEXT_MINOR_VERSION,
+                                     minor,
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                     EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                     EGL_NONE};
+        if (eglChooseConfig(display, byId, &config, 1, &count) != EGL_TRUE || count < 1) return -1.0;
+        const EGLContext made = eglCreateContext(display, config, main, attributes);
+        if (made == EGL_NO_CONTEXT) return -1.0;
+        sharingContext = made;
+        if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, made) != EGL_TRUE ||
+            !ffglhost::createHostFramebuffer(sharingTarget, size.width, size.height)) {
+            context->makeCurrent();
+            return -1.0;
+        }
+    } else if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGLContext(sharingContext)) !=
+               EGL_TRUE) {
+        return -1.0;
+    }
+    Stage fresh(library(plugin));
+    double seconds = -1.0;
+    if (fresh.instance.create(uint32_t(size.width), uint32_t(size.height))) {
+        fresh.output = sharingTarget;
+        fresh.texture = warm.texture;
+        fresh.record = warm.record;
+        fresh.record.inputTextures = fresh.textures;
+        fresh.record.HostFBO = sharingTarget.framebuffer;
+        seconds = timedFirstFrame(fresh);
+        fresh.instance.destroy();
+    }
+    return context->makeCurrent() ? seconds : -1.0;
+}
+
+Env::StartCost Env::startCost(Plugin plugin, const FrameSize& size) {
+    StartCost cost{-1.0, -1.0, 0, 0, -1.0, -1.0};
+    Stage* warm = stage(plugin, size);
+    if (warm == nullptr) return cost;
+    Stage fresh(library(plugin));
+    if (fresh.instance.create(uint32_t(size.width), uint32_t(size.height))) {
+        fresh.output = warm->output;
+        fresh.texture = warm->texture;
+        fresh.record = warm->record;
+        fresh.record.inputTextures = fresh.textures;
+        cost.secondInstance = timedFirstFrame(fresh);
+        fresh.instance.destroy();
+    }
+    cost.secondShared = secondSharedCost(plugin, size, *warm);
+    if (!firstInstanceCost(plugin, size, cost)) cost.firstInstance = -1.0;
     return cost;
 }
 
@@ -194,6 +269,15 @@ FFResult Env::frame(Stage& s) const {
 }
 
 void Env::close() {
+    if (sharingContext != nullptr) {
+        const EGLDisplay display = eglGetCurrentDisplay();
+        if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGLContext(sharingContext)) == EGL_TRUE) {
+            ffglhost::releaseHostFramebuffer(sharingTarget);
+        }
+        context->makeCurrent();
+        eglDestroyContext(display, EGLContext(sharingContext));
+        sharingContext = nullptr;
+    }
     for (auto& entry : stages) {
         ffglhost::releaseHostFramebuffer(entry.second->output);
         entry.second->instance.destroy();

@@ -84,15 +84,22 @@ public:
     // The instance for a plugin, frame size and preset (the pass-through has none), created and
     // warmed up on first use; null on failure.
     Stage* stage(Plugin plugin, const FrameSize& size, Preset preset = Preset::Defaults);
-    // What a new instance at the size costs once: its first frame (building its programs and targets,
-    // and drawing), and the first frame after the costliest settings were set live on a warmed-up
-    // instance (any program that was not built or compiled up front shows here). glFinish included;
-    // negative when the instance failed. The instance is destroyed again.
+    // What a new instance at the size costs once (glFinish included; negative when an instance
+    // failed; every instance is destroyed again):
+    //   firstInstance: its first frame in a context of a group of its own, where no instance of the
+    //     plugin drew before, so that it builds the programs it needs and its targets, and draws;
+    //   liveChange: that instance's first frame after the costliest settings were set live, with the
+    //     allocations (outside the driver) and uniform-name queries in it (any program not built yet
+    //     shows here);
+    //   secondInstance: the first frame of an instance made beside the warmed-up one, in its context;
+    //   secondShared: the same in another context of the warmed-up one's share group.
     struct StartCost {
-        double firstFrame;
+        double firstInstance;
         double liveChange;
-        uint64_t liveChangeAllocations;  // outside the driver
+        uint64_t liveChangeAllocations;
         uint64_t liveChangeUniformLookups;
+        double secondInstance;
+        double secondShared;
     };
     StartCost startCost(Plugin plugin, const FrameSize& size);
     const ffglhost::InputTexture* input(const FrameSize& size);
@@ -104,7 +111,18 @@ public:
     void close();
 
 private:
+    // The first frame of a new instance drawing as the stage does, into target; negative on failure.
+    double timedFirstFrame(Stage& fresh) const;
+    // A new instance's first frame in a context of a group of its own, and its live change.
+    bool firstInstanceCost(Plugin plugin, const FrameSize& size, StartCost& cost);
+    // A new instance's first frame in the context that shares the main one's group, beside stage.
+    double secondSharedCost(Plugin plugin, const FrameSize& size, const Stage& warm);
+
     std::unique_ptr<ffglhost::GlContext> context;
+    // A context of the main one's share group, made at its first use, with its own framebuffer
+    // (framebuffers are not shared).
+    void* sharingContext = nullptr;
+    ffglhost::HostFramebuffer sharingTarget;
     ffglhost::HostSession effect;
     ffglhost::HostSession baseline;
     ffglhost::HostSession passThrough;

@@ -111,15 +111,18 @@ void startCost(benchmark::State& state, Plugin plugin) {
     const std::string key = startKey(plugin);
     for (auto _ : state) {
         const Env::StartCost cost = Env::get().startCost(plugin, MainSize);
-        if (cost.firstFrame < 0.0 || cost.liveChange < 0.0) {
+        if (cost.firstInstance < 0.0 || cost.liveChange < 0.0 || cost.secondInstance < 0.0 ||
+            cost.secondShared < 0.0) {
             state.SkipWithError("the instance could not be set up");
             break;
         }
-        state.SetIterationTime(cost.firstFrame);
-        addSample(key + ".firstFrame", cost.firstFrame);
+        state.SetIterationTime(cost.firstInstance);
+        addSample(key + ".firstFrame", cost.firstInstance);
         addSample(key + ".liveChange", cost.liveChange);
         addSample(key + ".liveChangeAllocations", double(cost.liveChangeAllocations));
         addSample(key + ".liveChangeUniformLookups", double(cost.liveChangeUniformLookups));
+        addSample(key + ".secondInstance", cost.secondInstance);
+        addSample(key + ".secondShared", cost.secondShared);
     }
 }
 

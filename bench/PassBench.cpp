@@ -79,6 +79,8 @@ struct PassRig {
                 ffglhost::createHostFramebuffer(output, MainSize.width, MainSize.height);
         // A field with hot and cold cells, as the display pass meets it in use.
         for (int i = 0; ready && i < 8; ++i) drawHeat();
+        // The display program is built at its first draw, which no sample is to hold.
+        ready = ready && displayDrawn();
         glFinish();
         return ready;
     }
@@ -90,11 +92,14 @@ struct PassRig {
         field.swap();
     }
 
-    void drawDisplay() {
+    bool displayDrawn() {
         const emberplate::OutputTarget target{output.framebuffer, 0, 0, output.width, output.height};
-        passes.drawDisplay(emberplate::displayUniforms(settings, frame), field, input, target, false,
-                           [this] { fx::gl::drawFullscreenTriangle(vertexArray); });
+        // The picture has the output's size, as in the frames through plugMain.
+        return passes.drawDisplay(emberplate::displayUniforms(settings, frame), field, {input, true}, target,
+                                  [this] { fx::gl::drawFullscreenTriangle(vertexArray); });
     }
+
+    void drawDisplay() { displayDrawn(); }
 
     void release() {
         passes.release();

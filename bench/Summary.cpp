@@ -19,7 +19,10 @@ namespace {
 
 constexpr double TargetRatio = 2.5;
 constexpr double TargetCostliestRatio = 3.5;
-constexpr double TargetFirstFrameGrowth = 1.5;
+// The first instance's first frame over the baseline build's, and a later instance's first frame
+// (its group's programs exist) over a steady frame.
+constexpr double TargetFirstFrameShare = 0.6;
+constexpr double TargetSecondInSteadyFrames = 2.0;
 constexpr double TargetHeatShare = 0.05;
 constexpr double TargetOutsideGlUs = 20.0;
 constexpr double TargetSpectrumUs = 50.0;
@@ -111,34 +114,50 @@ bool summarise(const RunPlan& plan, const std::string& jsonPath) {
         "  ratio at 1280x720 and 1920x1080, defaults: target <= %.1f: %s; costliest: target <= %.1f: %s\n",
         TargetRatio, verdict(defaultsMet), TargetCostliestRatio, verdict(costliestMet));
 
-    std::printf("%-42s %12s %12s %8s %8s\n", "new instance at 1920x1080 (glFinish)", "first ms", "live ms",
-                "allocs", "lookups");
+    std::printf("%-30s %9s %9s %7s %7s %10s %10s %9s\n", "new instance at 1920x1080", "first ms", "live ms",
+                "allocs", "lookups", "2nd ms", "2nd sh ms", "steady ms");
     json << "  \"start\": {";
     double effectFirst = std::nan("");
     double baselineFirst = std::nan("");
+    bool secondsMet = true;
     for (const Plugin plugin : effectPlugins()) {
         const std::string key = startKey(plugin);
         const double first = median(key + ".firstFrame");
         const double live = median(key + ".liveChange");
+        const double second = median(key + ".secondInstance");
+        const double secondShared = median(key + ".secondShared");
+        const double steady = median(frameKey(plugin, MainSize));
+        if (plugin == Plugin::Effect) {
+            secondsMet = second <= TargetSecondInSteadyFrames * steady &&
+                         secondShared <= TargetSecondInSteadyFrames * steady;
+        }
         (plugin == Plugin::Effect ? effectFirst : baselineFirst) = first;
-        std::printf("  %-40s %12.1f %12.1f %8.0f %8.0f\n", pluginLabel(plugin), first * 1e3, live * 1e3,
-                    worst(key + ".liveChangeAllocations"), worst(key + ".liveChangeUniformLookups"));
+        std::printf("  %-28s %9.1f %9.1f %7.0f %7.0f %10.1f %10.1f %9.1f\n", pluginLabel(plugin), first * 1e3,
+                    live * 1e3, worst(key + ".liveChangeAllocations"),
+                    worst(key + ".liveChangeUniformLookups"), second * 1e3, secondShared * 1e3, steady * 1e3);
         json << (plugin == Plugin::Effect ? "" : ", ") << "\"" << pluginLabel(plugin)
              << "\": {\"firstFrameMs\": " << number(first * 1e3, 1)
              << ", \"liveChangeFrameMs\": " << number(live * 1e3, 1)
              << ", \"liveChangeAllocationsWorst\": " << number(worst(key + ".liveChangeAllocations"), 0)
              << ", \"liveChangeUniformLookupsWorst\": " << number(worst(key + ".liveChangeUniformLookups"), 0)
-             << "}";
+             << ", \"secondInstanceFirstFrameMs\": " << number(second * 1e3, 1)
+             << ", \"secondInstanceSharedContextFirstFrameMs\": " << number(secondShared * 1e3, 1)
+             << ", \"steadyFrameMs\": " << number(steady * 1e3, 1) << "}";
     }
     json << "},\n";
     std::printf(
-        "  (first: the first frame, which builds every program and target; live: the first frame after\n"
-        "   the costliest settings were set on a warmed-up instance, allocations and uniform-name\n"
-        "   queries in it (worst); Mesa's shader cache off)\n");
+        "  (first: the first frame of the first instance in a context of its own, which builds the\n"
+        "   programs its settings need and its targets; live: that instance's first frame after the\n"
+        "   costliest settings were set live, allocations and uniform-name queries in it (worst); 2nd:\n"
+        "   the first frame of an instance made beside a warmed-up one, in its context, 2nd sh: in another\n"
+        "   context of its share group; steady: a frame at the defaults; glFinish in each; Mesa's shader\n"
+        "   cache off)\n");
+    std::printf("  a second instance's first frame within %.0f steady frames: %s\n",
+                TargetSecondInSteadyFrames, verdict(secondsMet));
     if (env.hasBaseline()) {
-        const double growth = effectFirst / baselineFirst;
-        std::printf("  first frame over the baseline's: %.2f (target <= %.1f: %s)\n", growth,
-                    TargetFirstFrameGrowth, verdict(growth <= TargetFirstFrameGrowth));
+        const double share = effectFirst / baselineFirst;
+        std::printf("  first frame over the baseline's: %.2f (target <= %.1f: %s)\n", share,
+                    TargetFirstFrameShare, verdict(share <= TargetFirstFrameShare));
     }
 
     const emberplate::CellGrid grid = emberplate::cellGridFor(

@@ -3,6 +3,9 @@
 // and hands the host its state back.
 #include <glad/gl.h>
 
+#include <mutex>
+#include <stdexcept>
+
 #include "AudioAnalysis.h"
 #include "FrameGlState.h"
 #include "FxPlugin.h"
@@ -33,7 +36,7 @@ FFResult FxPlugin::DeInitGL() {
     } catch (...) {
         // The effect's objects are lost either way; the framework's own must still go.
     }
-    state->passProgram.release();
+    state->passThrough.release();
     state->contexts.release();
     gl::drainGlErrors();
     // GL stays loaded: a frame after this builds everything again.
@@ -97,14 +100,24 @@ void FxPlugin::runFirstFrameBuild(const FrameContext& frame) {
     state->phase = GlPhase::BuildFailed;
     bool ready = false;
     try {
-        gl::GlProgram& pass = state->passProgram;
-        const bool passBuilt = gl::buildProgram(pass, PassThroughBody);
-        if (passBuilt) {
-            // Fill the uniform cache now, so a pass-through first needed on a later frame looks
-            // nothing up and allocates nothing then.
-            pass.uniform("uTex");
-            pass.uniform("uMaxUV");
-            pass.uniform("uOp");
+        bool passBuilt = false;
+        {
+            const std::unique_lock<std::mutex> lock = state->passThrough.use();
+            if (!lock) throw std::runtime_error("no pass-through program set");
+            gl::GlProgram& pass = state->passThrough.program(0);
+            // Built once per group: another instance of the group may have built it, or failed to.
+            if (pass.empty() && !state->passThrough.failed(0)) {
+                if (gl::buildProgram(pass, PassThroughBody)) {
+                    // Fill the uniform cache now, so a pass-through first needed on a later frame
+                    // looks nothing up and allocates nothing then.
+                    pass.uniform("uTex");
+                    pass.uniform("uMaxUV");
+                    pass.uniform("uOp");
+                } else {
+                    state->passThrough.markFailed(0);
+                }
+            }
+            passBuilt = !pass.empty();
         }
         ready = passBuilt && BuildGL();
     } catch (...) {
@@ -146,22 +159,29 @@ void FxPlugin::drawFullscreen() const {
 }
 
 void FxPlugin::DrawTexture(const FrameContext& frame, float opacity) {
-    gl::GlProgram& pass = state->passProgram;
-    if (frame.inputTexture == 0 || pass.empty()) return;
+    drawInput(frame, opacity);
+}
+
+bool FxPlugin::drawInput(const FrameContext& frame, float opacity) {
+    if (frame.inputTexture == 0) return false;
+    // Held from the uniforms to the draw: another thread may draw with the same program.
+    const std::unique_lock<std::mutex> lock = state->passThrough.use();
+    if (!lock) return false;
+    gl::GlProgram& pass = state->passThrough.program(0);
+    if (pass.empty()) return false;
     glUseProgram(pass.id());
     gl::bindTextureUnit(0, gl::TextureRef(frame.inputTexture));
     glUniform1i(pass.uniform("uTex"), 0);
     glUniform2f(pass.uniform("uMaxUV"), frame.maxU, frame.maxV);
     glUniform1f(pass.uniform("uOp"), opacity);
     drawFullscreen();
+    return true;
 }
 
 void FxPlugin::DrawPassThrough(const FrameContext& frame) {
     // Whatever the effect drew must be replaced, not blended over.
     glDisable(GL_BLEND);
-    if (frame.inputTexture != 0 && !state->passProgram.empty()) {
-        DrawTexture(frame, 1.0f);
-    } else {
+    if (!drawInput(frame, 1.0f)) {
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }

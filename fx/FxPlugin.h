@@ -78,6 +78,8 @@ private:
     void renderEffect(FrameContext& frame);
     // The input unchanged with blending off, or transparent black without input.
     void DrawPassThrough(const FrameContext& frame);
+    // DrawTexture; false, with nothing drawn, without an input or a pass-through program.
+    bool drawInput(const FrameContext& frame, float opacity);
 
     std::unique_ptr<State> state;
 };

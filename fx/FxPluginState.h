@@ -14,8 +14,12 @@
 #include "FxPlugin.h"
 #include "GlProgram.h"
 #include "RelaxedFloat.h"
+#include "SharedPrograms.h"
 
 namespace fx {
+
+// What tells the pass-through's program sets apart from other sets in the registry.
+inline const char PassThroughKind = 0;
 
 // Where an instance stands with GL. Frames are refused in NoGl; the build is attempted once, on the
 // first accepted frame in Unbuilt; Render is called only in Ready; BuildFailed draws the pass-through
@@ -49,7 +53,8 @@ struct FxPlugin::State {
     GlPhase phase = GlPhase::NoGl;
     // The vertex array of every fullscreen draw, one per context the instance draws in.
     gl::ContextVertexArrays contexts;
-    gl::GlProgram passProgram;
+    // The pass-through program, shared like the effect's with the instances of the context's group.
+    gl::SharedPrograms passThrough{&PassThroughKind, 1};
     FrameClock clock;
 
     bool hasRow(int32_t row) const { return row >= 0 && row < config.paramCount; }

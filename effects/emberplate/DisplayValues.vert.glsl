@@ -1,7 +1,15 @@
-// The per-frame values of the per-cell and display passes: set as uniforms, handed on unchanged to
-// the fragment stage as flat inputs named with v for u (DisplayValues.part.glsl), which a software
-// rasteriser reads once per block of pixels instead of at every read of every pixel. Thirteen
-// flat outputs and vUV: fourteen of the fifteen varying vectors that GL 4.1 promises.
+// The per-frame values of the per-cell and display passes: set as uniforms, handed on to the fragment
+// stage as flat inputs (DisplayValues.part.glsl), which a software rasteriser reads once per block of
+// pixels instead of at every read of every pixel. Most go on unchanged, named with v for u; the rest
+// are packed into vInk, or worked out here once.
+//
+// Room: GL 4.1 promises 15 varying vectors between the stages; these take eleven flat vec4s and vUV,
+// twelve, with the alpha of vColA and vColB spare. A new per-frame value: a uniform here, set in
+// ThermalPasses.cpp (setCellUniforms, setDisplayUniforms) with the others; written in main below into
+// a spare component or a new flat vec4, declared alike in DisplayValues.part.glsl. Past the
+// fifteenth vector some drivers refuse to link the program: then pack further, or leave a value that
+// few pixels read a plain uniform of the fragment stage (a uniform block for several), which costs a
+// read at every use.
 uniform vec4 uSrcP;
 uniform vec4 uCell;
 uniform vec4 uPal;
@@ -17,10 +25,8 @@ flat out vec4 vCell;
 flat out vec4 vPal;
 flat out vec4 vColA;
 flat out vec4 vColB;
-flat out vec4 vGlyph;
-flat out vec4 vDots;
+flat out vec4 vInk;   // the marks' darkness, 0 when cells carry none; the dots' amount; uView
 flat out vec4 vGrid;  // uGrid, and 1 / uGrid in zw
-flat out vec2 vView;
 // What follows from those values alone, worked out once here rather than at every pixel (a division
 // costs a software rasteriser several multiplications).
 flat out vec4 vEdges;   // heat edges of the dots (lower edge, 1 / width) and of the marks (the same)
@@ -54,10 +60,8 @@ void main() {
     vPal = uPal;
     vColA = uColA;
     vColB = uColB;
-    vGlyph = uGlyph;
-    vDots = uDots;
+    vInk = vec4(uGlyph.z * uGlyph.w, uDots.x, uView);
     vGrid = vec4(uGrid, 1.0 / uGrid);
-    vView = uView;
     vEdges = vec4(edges(uDots.y, uDots.y + 0.06), edges(uGlyph.y - 0.04, uGlyph.y + 0.04));
     markSegments(int(uGlyph.x + 0.5), uCell.x);
 }

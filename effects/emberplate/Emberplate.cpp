@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "CellGrid.h"
 #include "EmberplateParams.h"
@@ -15,7 +16,6 @@ Emberplate::Emberplate() : fx::FxPlugin(pluginConfig()) {}
 Emberplate::~Emberplate() = default;
 
 bool Emberplate::BuildGL() {
-    programsWarm = false;
     return passes.build();
 }
 
@@ -67,6 +67,8 @@ fx::RenderResult Emberplate::Render(fx::FrameContext& frame) {
     pass.audioBoost = audioBoost;
     pass.cyclePhase = cyclePhase;
 
+    const std::unique_lock<std::mutex> programs = passes.prepare();
+    if (!programs) return fx::RenderResult::NotReady;
     const fx::gl::TextureRef input(frame.inputTexture);
     passes.useHeat(heatUniforms(settings, pass), field, input);
     drawFullscreen();
@@ -74,10 +76,11 @@ fx::RenderResult Emberplate::Render(fx::FrameContext& frame) {
 
     const OutputTarget output{frame.hostFbo, frame.viewport[0], frame.viewport[1], frame.viewport[2],
                               frame.viewport[3]};
-    passes.drawDisplay(displayUniforms(settings, pass), field, input, output, !programsWarm,
-                       [this] { drawFullscreen(); });
-    programsWarm = true;
-    return fx::RenderResult::Drawn;
+    const bool texelPerPixel = frame.inputWidth == static_cast<uint32_t>(frame.viewport[2]) &&
+                               frame.inputHeight == static_cast<uint32_t>(frame.viewport[3]);
+    const bool drawn = passes.drawDisplay(displayUniforms(settings, pass), field, {input, texelPerPixel},
+                                          output, [this] { drawFullscreen(); });
+    return drawn ? fx::RenderResult::Drawn : fx::RenderResult::NotReady;
 }
 
 }  // namespace emberplate

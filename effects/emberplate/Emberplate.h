@@ -25,8 +25,6 @@ private:
 
     ThermalPasses passes;
     ThermalField field;
-    // False until the first frame after a build has drawn with every program once.
-    bool programsWarm = false;
     float effectTime = 0.0f;
     float cyclePhase = 0.0f;
     float audioBoost = 0.0f;

@@ -5,8 +5,8 @@
 // program, compiled once, writes both; for cell (i, j):
 //   texel (i, j)           its palette colour (rgb) and how cold it is for the dots and Transparent
 //                          Cold (a), read without Smooth;
-//   texel (i + width, j)   the direction of its mark (xy), its hotness for marks (z), 0 when
-//                          the frame draws no marks, and its raw heat (w).
+//   texel (i + width, j)   the direction of its mark (xy), its hotness for marks (z) and its raw
+//                          heat (w).
 // The halves are apart so that a frame that needs no colours draws the second half alone.
 uniform sampler2D uHeatTex;
 

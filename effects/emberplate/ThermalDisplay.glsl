@@ -1,20 +1,21 @@
 // parts: DisplayValues.part.glsl ThermalPalette.part.glsl FiniteInput.part.glsl
-// variants: FULL
+// variants: FULL SOURCE
 // vertex: DisplayValues.vert.glsl
 // Thermal display: every grid cell drawn as a square, disc or diamond in a palette colour, marks on
 // hot cells along the heat's slope, faint dots on cold ones. Output is premultiplied.
 //
 // Cost: a software rasteriser (llvmpipe) runs all of a program for every pixel, both sides of a
 // select and the body of an if that no pixel of the group takes alike, so this pass leaves out what
-// a frame does not need when the program is built instead of skipping it at run time. Two variants
-// of this text:
-//   without FULL  Smooth 0 and Source Mix 0 (the defaults): the per-cell pass has done the palette
+// a frame does not need when the program is built instead of skipping it at run time. Three variants
+// of this text (DisplayVariant):
+//   neither       Smooth 0 and Source Mix 0 (the defaults): the per-cell pass has done the palette
 //                 and the display reads its result; the input is not sampled.
-//   FULL          any other setting: the heat, and with it the colour, varies inside the cell, and
-//                 the input picture is sampled and mixed in. It draws the defaults alike too.
+//   FULL          Smooth alone: the heat, and with it the colour, varies inside the cell.
+//   FULL SOURCE   any Source Mix: the input picture is sampled and mixed in as well.
+// Each draws the settings of the ones before it alike.
 uniform sampler2D uHeatTex;   // the heat field (r), for FULL
 uniform sampler2D uCells;     // per-cell results, two grids side by side (ThermalCells.glsl)
-uniform sampler2D uSrc;       // the input picture, for FULL
+uniform sampler2D uSrc;       // the input picture, for SOURCE
 
 in vec2 vUV;
 out vec4 oCol;
@@ -28,9 +29,10 @@ float sdSeg(vec2 p, vec4 seg, float k) {
 }
 
 void main() {
-    vec2 P = vUV * vView;
+    vec2 view = vInk.zw;
+    vec2 P = vUV * view;
     float cs = vCell.x;
-    vec2 gp = (P - 0.5 * vView) / cs + 0.5 * vGrid.xy;
+    vec2 gp = (P - 0.5 * view) / cs + 0.5 * vGrid.xy;
     vec2 ci = floor(gp);
     vec2 f = gp - ci - 0.5;
     vec2 ic = clamp(ci, vec2(0.0), vGrid.xy - 1.0);
@@ -63,15 +65,16 @@ void main() {
                           : (af.x + af.y) * 0.7071 - 0.8 * hw;
     float cov = clamp(0.5 - sd * cs, 0.0, 1.0);
 
-    // Marks along the direction that the per-cell pass found for the cell. Cells that carry none
-    // (too small, Glyphs None, not hot) have a hotness of 0; FULL finds it from its own heat.
+    // Marks along the direction that the per-cell pass found for the cell, where the cell is hot (FULL
+    // finds that from its own heat) and the frame draws marks at all (cells too small or Glyphs None
+    // give them a darkness of 0).
 #ifdef FULL
     float hot = hotness(h);
 #else
     float hot = mark.z;
 #endif
     // Most pixels are not hot: a GPU skips the block for a group of them.
-    if (hot > 0.0) {
+    if (hot * vInk.x > 0.0) {
         // The pixel in the mark's own frame (along dir, along its normal), folded onto the side that
         // holds the segments: each glyph is symmetric about dir (and Cross about the normal too), so
         // the nearest of its mirrored segments is always the one on the folded side.
@@ -80,11 +83,11 @@ void main() {
         q.x = vMarkK.w > 0.5 ? abs(q.x) : q.x;
         float d = min(sdSeg(q, vMark0, vMarkK.x), sdSeg(q, vMark1, vMarkK.y));
 
-        float ink = clamp(0.5 - (d - vMarkK.z) * cs, 0.0, 1.0) * hot * vGlyph.z;
+        float ink = clamp(0.5 - (d - vMarkK.z) * cs, 0.0, 1.0) * hot * vInk.x;
         col = mix(col, col * 0.12, ink);
     }
 
-    float dotv = clamp(0.5 - (length(f) - 0.11) * cs, 0.0, 1.0) * cold * vDots.x;
+    float dotv = clamp(0.5 - (length(f) - 0.11) * cs, 0.0, 1.0) * cold * vInk.y;
 
     // Opaque output draws the gaps as black, so the colour carries the coverage. With Transparent
     // Cold the alpha carries it instead: scaling the colour by it too would premultiply every cell
@@ -96,7 +99,7 @@ void main() {
     float a = clearCold ? clamp(max((1.0 - cold) * cov, dotv), 0.0, 1.0) : 1.0;
     vec4 res = vec4(outc * a, a);
 
-#ifdef FULL
+#ifdef SOURCE
     vec4 src = finiteOrZero(texture(uSrc, vUV * vSrcP.xy));
     oCol = mix(res, src, vSrcP.z) * vSrcP.w;
 #else

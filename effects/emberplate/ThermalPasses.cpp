@@ -39,8 +39,8 @@ bool buildFrom(fx::gl::GlProgram& program, std::initializer_list<const char*> te
 
 bool buildDisplay(fx::gl::GlProgram& program, DisplayVariant variant) {
     return buildFrom(program,
-                     {variant.full ? "#define FULL\n" : "", DisplayValuesPart, ThermalPalettePart,
-                      FiniteInputPart, ThermalDisplayBody},
+                     {variant.full ? "#define FULL\n" : "", variant.source ? "#define SOURCE\n" : "",
+                      DisplayValuesPart, ThermalPalettePart, FiniteInputPart, ThermalDisplayBody},
                      DisplayValuesVertex);
 }
 
@@ -91,6 +91,10 @@ void setDisplayUniforms(fx::gl::GlProgram& p, const DisplayUniforms& u) {
     glUniform2f(p.uniform("uView"), u.viewWidth, u.viewHeight);
 }
 
+bool samplesNearest(DisplayVariant variant, const InputPicture& input) {
+    return variant.source && input.texelPerPixel;
+}
+
 // Option values arrive as reals; the shaders expect whole numbers (they add 0.5 and truncate).
 float roundHalfAway(float v) {
     return std::trunc(v + std::copysign(0.5f, v));
@@ -137,10 +141,18 @@ DisplayUniforms displayUniforms(const Settings& settings, const PassFrame& frame
 }
 
 DisplayVariant displayVariant(const DisplayUniforms& u) {
-    return {u.cell.smooth > 0.001f || u.source.sourceMix != 0.0f};
+    const bool source = u.source.sourceMix != 0.0f;
+    return {u.cell.smooth > 0.001f || source, source};
 }
 
 bool ThermalField::ensure(int32_t gw, int32_t gh) {
+    if (nearest.empty()) {
+        if (!nearest.ensure()) return false;
+        glSamplerParameteri(nearest.id(), GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(nearest.id(), GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(nearest.id(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(nearest.id(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     // The heat field in two half-float channels, heat and luma (HeatSimulation.glsl): nothing reads
     // more, and a software rasteriser converts every channel of every texel it filters.
     return heat[0].ensure(gw, gh, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE) &&
@@ -152,37 +164,73 @@ void ThermalField::release() {
     heat[0].release();
     heat[1].release();
     cellResults.release();
+    nearest.release();
 }
 
 bool ThermalField::holds(int32_t gw, int32_t gh) const {
     return heat[0].width() == gw && heat[0].height() == gh;
 }
 
-bool ThermalPasses::build() {
-    // Every program is built now, on the first frame, so that moving Smooth or Source Mix
-    // live never waits for a compile; setting zero uniforms looks every location up ahead.
-    bool built =
-        buildFrom(heat, {FiniteInputPart, HeatSimulationBody}) &&
-        buildFrom(cells, {DisplayValuesPart, ThermalPalettePart, ThermalCellsBody}, DisplayValuesVertex);
-    for (int i = 0; built && i < DisplayVariant::Count; ++i) {
-        built = buildDisplay(display[i], DisplayVariant::fromIndex(i));
+namespace {
+
+// The slots of the shared program set: heat, cells, then the display variants by index.
+constexpr int HeatSlot = 0;
+constexpr int CellsSlot = 1;
+constexpr int SlotCount = 2 + DisplayVariant::Count;
+int displaySlot(DisplayVariant variant) {
+    return 2 + variant.index();
+}
+
+// What tells this recipe's sets apart from other program sets in the registry.
+const char ProgramsKind = 0;
+
+// Builds a slot unless it holds a program, or a build of it failed before (a rebuild would only cost
+// every frame the compile). Setting zero uniforms looks every location up ahead.
+bool ensureSlot(fx::gl::SharedPrograms& programs, int slot) {
+    fx::gl::GlProgram& program = programs.program(slot);
+    if (!program.empty()) return true;
+    if (programs.failed(slot)) return false;
+    bool built = false;
+    if (slot == HeatSlot) {
+        built = buildFrom(program, {FiniteInputPart, HeatSimulationBody});
+        if (built) setHeatUniforms(program, HeatUniforms{});
+    } else if (slot == CellsSlot) {
+        built = buildFrom(program, {DisplayValuesPart, ThermalPalettePart, ThermalCellsBody},
+                          DisplayValuesVertex);
+        if (built) setCellUniforms(program, DisplayUniforms{});
+    } else {
+        built = buildDisplay(program, DisplayVariant::fromIndex(slot - 2));
+        if (built) setDisplayUniforms(program, DisplayUniforms{});
     }
-    if (!built) return false;
-    setHeatUniforms(heat, HeatUniforms{});
-    setCellUniforms(cells, DisplayUniforms{});
-    for (fx::gl::GlProgram& program : display) setDisplayUniforms(program, DisplayUniforms{});
-    return true;
+    if (!built) programs.markFailed(slot);
+    return built;
+}
+
+}  // namespace
+
+ThermalPasses::ThermalPasses() : programs(&ProgramsKind, SlotCount) {}
+
+bool ThermalPasses::build() {
+    return static_cast<bool>(prepare());
+}
+
+std::unique_lock<std::mutex> ThermalPasses::prepare() {
+    std::unique_lock<std::mutex> lock = programs.use();
+    if (!lock || !ensureSlot(programs, HeatSlot) || !ensureSlot(programs, CellsSlot)) return {};
+    return lock;
+}
+
+bool ThermalPasses::ensureDisplay(DisplayVariant variant) {
+    return ensureSlot(programs, displaySlot(variant));
 }
 
 void ThermalPasses::release() {
-    heat.release();
-    cells.release();
-    for (fx::gl::GlProgram& program : display) program.release();
+    programs.release();
 }
 
 void ThermalPasses::useHeat(const HeatUniforms& u, const ThermalField& field, fx::gl::TextureRef input) {
     bindTarget(field.nextHeat());
-    setHeatUniforms(heat, u);
+    setHeatUniforms(programs.program(HeatSlot), u);
     fx::gl::bindTextureUnit(FieldUnit, field.latestHeat().texture().ref());
     fx::gl::bindTextureUnit(InputUnit, input);
 }
@@ -192,18 +240,24 @@ void ThermalPasses::useCells(const DisplayUniforms& u, const ThermalField& field
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
     const int32_t half = target.width() / 2;
     glViewport(colours ? 0 : half, 0, colours ? target.width() : half, target.height());
-    setCellUniforms(cells, u);
+    setCellUniforms(programs.program(CellsSlot), u);
     fx::gl::bindTextureUnit(FieldUnit, field.latestHeat().texture().ref());
 }
 
 void ThermalPasses::useDisplay(const DisplayUniforms& u, DisplayVariant variant, const ThermalField& field,
-                               fx::gl::TextureRef input, const OutputTarget& output) {
+                               const InputPicture& input, const OutputTarget& output) {
     glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
     glViewport(output.x, output.y, output.width, output.height);
-    setDisplayUniforms(display[variant.index()], u);
+    setDisplayUniforms(programs.program(displaySlot(variant)), u);
     fx::gl::bindTextureUnit(FieldUnit, field.latestHeat().texture().ref());
-    fx::gl::bindTextureUnit(InputUnit, input);
+    fx::gl::bindTextureUnit(InputUnit, input.texture);
+    if (samplesNearest(variant, input)) glBindSampler(InputUnit, field.nearestInput().id());
     fx::gl::bindTextureUnit(CellsUnit, field.cells().texture().ref());
+}
+
+void ThermalPasses::finishDisplay(DisplayVariant variant, const InputPicture& input) {
+    // The host gets its units back as it left them: without a sampler of ours.
+    if (samplesNearest(variant, input)) glBindSampler(InputUnit, 0);
 }
 
 }  // namespace emberplate

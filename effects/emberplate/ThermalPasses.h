@@ -6,11 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 
 #include "CellGrid.h"
 #include "EmberplateParams.h"
 #include "GlProgram.h"
 #include "GlTexture.h"
+#include "SharedPrograms.h"
 
 namespace emberplate {
 
@@ -109,22 +111,25 @@ DisplayUniforms displayUniforms(const Settings& settings, const PassFrame& frame
 // Which display program a frame's uniforms need. A software rasteriser pays for code that a frame
 // does not need (it runs both sides of a select, and the body of an if that no pixel takes), so that
 // code is left out of the program the frame draws with; but it also compiles each program's machine
-// code anew, at a cost that grows with their number, so there are two:
+// code anew, at a cost that grows with their number, so there are three:
 //   Cells   (Smooth 0, Source Mix 0: the defaults) reads the per-cell colour and samples no input;
-//   Full    (anything else) colours every pixel from its own smoothed heat and mixes the input in.
-// Full draws every setting alike, the defaults included (Smooth 0 leaves the heat the cell's own,
+//   Smooth  (Smooth alone) colours every pixel from its own smoothed heat, and samples no input;
+//   Source  (any Source Mix) does that too, and mixes the input in.
+// Each draws the settings of the ones before it alike (Smooth 0 leaves the heat the cell's own,
 // Source Mix 0 the picture without the input).
 struct DisplayVariant {
-    bool full;
+    bool full;    // colours every pixel from its own heat
+    bool source;  // samples the input and mixes it in; only with full
 
-    static constexpr int Count = 2;
-    int index() const { return full ? 1 : 0; }
-    static DisplayVariant fromIndex(int i) { return {i != 0}; }
+    static constexpr int Count = 3;
+    int index() const { return full ? (source ? 2 : 1) : 0; }
+    static DisplayVariant fromIndex(int i) { return {i != 0, i == 2}; }
 };
 DisplayVariant displayVariant(const DisplayUniforms& uniforms);
 
 // The grid-sized targets: the heat field, written in turn, and what the per-cell pass writes for the
-// display pass. All are made, remade and released together, whenever the grid size changes.
+// display pass. All are made, remade and released together, whenever the grid size changes. With
+// them, the display's sampler for an input that meets the output texel for pixel.
 class ThermalField {
 public:
     // True when every target exists at the grid size on return; remade ones start transparent black.
@@ -138,11 +143,21 @@ public:
     // The target just written by the heat pass becomes the latest field.
     void swap() { current = 1 - current; }
     const fx::gl::RenderTarget& cells() const { return cellResults; }
+    const fx::gl::Sampler& nearestInput() const { return nearest; }
 
 private:
     fx::gl::RenderTarget heat[2];
     fx::gl::RenderTarget cellResults;  // two grids side by side (ThermalCells.glsl)
     int32_t current = 0;
+    fx::gl::Sampler nearest;  // for an input of the output's size (InputPicture)
+};
+
+// The host's input picture, and whether its used part has the output's size: then every output pixel
+// samples the centre of one texel, where a nearest sample gives what the linear filter gives, for
+// less.
+struct InputPicture {
+    fx::gl::TextureRef texture;
+    bool texelPerPixel;
 };
 
 // Where the display pass draws: a framebuffer and the viewport within it.
@@ -154,49 +169,57 @@ struct OutputTarget {
     int32_t height;
 };
 
-// The passes' programs. Each use* call binds its pass's target and viewport, makes its program
-// current with its textures (unit 0 the field, unit 1 the input, unit 2 the per-cell results) and
-// its uniforms; the caller then draws one full-screen triangle.
+// The passes' programs, shared with every other instance in the share group of the context they are
+// used in (SharedPrograms: a host with unshared contexts gets one set of programs per context). Each
+// use* call binds its pass's target and viewport, makes its program current with its textures (unit 0
+// the field, unit 1 the input, unit 2 the per-cell results) and its uniforms; the caller then draws
+// one full-screen triangle. Every use sets every uniform its program reads: other instances draw with
+// the same program and leave their own values in it.
 class ThermalPasses {
 public:
-    // True when every program was built; nothing more is tried after the first failure. Every
-    // program's uniform locations are looked up here, so no later frame asks GL for one.
+    ThermalPasses();
+
+    // Holds the programs of the current context's group, building those every frame needs (heat and
+    // cells) unless another instance did. A display program is built when a frame first needs it:
+    // building them all up front would cost the first frame a compile, a link and, on a software
+    // rasteriser, the machine code of every program, for settings the host may never choose. Every
+    // program's uniform locations are looked up when it is built, so no other frame asks GL for one.
     bool build();
+    // For one frame drawn with the passes: holds and locks the programs of the current context's
+    // group (another context's may not exist here; another thread must not set their uniforms
+    // meanwhile), building heat and cells if that group has none yet. Not locked when they cannot be
+    // had: the frame cannot be drawn.
+    std::unique_lock<std::mutex> prepare();
     void release();
 
     void useHeat(const HeatUniforms& uniforms, const ThermalField& field, fx::gl::TextureRef input);
-    // Without colours (the Full program reads none), only the half with the marks is drawn.
+    // Without colours (the Smooth and Source programs read none), only the half with the marks is drawn.
     void useCells(const DisplayUniforms& uniforms, const ThermalField& field, bool colours);
+    // A variant that samples the input samples a texel-per-pixel one with the nearest sampler, left
+    // bound until finishDisplay() with the same arguments, after the draw.
     void useDisplay(const DisplayUniforms& uniforms, DisplayVariant variant, const ThermalField& field,
-                    fx::gl::TextureRef input, const OutputTarget& output);
+                    const InputPicture& input, const OutputTarget& output);
+    void finishDisplay(DisplayVariant variant, const InputPicture& input);
 
-    // The per-cell pass, then the display pass; draw() draws one full-screen triangle. With warmUp,
-    // every other display program first draws into the output's first pixel, which the frame's own
-    // then covers: a software rasteriser compiles a program's machine code at its first draw, and
-    // this is where a frame may take that time, rather than the first frame after a live change of
-    // Smooth or Source Mix.
+    // The per-cell pass, then the display pass; draw() draws one full-screen triangle. False, with
+    // nothing drawn, when the display program the uniforms need cannot be built.
     template <typename Draw>
-    void drawDisplay(const DisplayUniforms& uniforms, const ThermalField& field, fx::gl::TextureRef input,
-                     const OutputTarget& output, bool warmUp, Draw&& draw) {
+    bool drawDisplay(const DisplayUniforms& uniforms, const ThermalField& field, const InputPicture& input,
+                     const OutputTarget& output, Draw&& draw) {
         const DisplayVariant variant = displayVariant(uniforms);
-        useCells(uniforms, field, warmUp || !variant.full);
+        if (!ensureDisplay(variant)) return false;
+        useCells(uniforms, field, !variant.full);
         draw();
-        if (warmUp) {
-            const OutputTarget pixel{output.framebuffer, output.x, output.y, 1, 1};
-            for (int i = 0; i < DisplayVariant::Count; ++i) {
-                if (i == variant.index()) continue;
-                useDisplay(uniforms, DisplayVariant::fromIndex(i), field, input, pixel);
-                draw();
-            }
-        }
         useDisplay(uniforms, variant, field, input, output);
         draw();
+        finishDisplay(variant, input);
+        return true;
     }
 
 private:
-    fx::gl::GlProgram heat;
-    fx::gl::GlProgram cells;
-    fx::gl::GlProgram display[DisplayVariant::Count];
+    bool ensureDisplay(DisplayVariant variant);
+
+    fx::gl::SharedPrograms programs;
 };
 
 }  // namespace emberplate

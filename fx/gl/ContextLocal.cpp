@@ -31,6 +31,12 @@ uint64_t firstToken(const void* counter) {
     return mixed ^ (mixed >> 31);
 }
 
+const void* asOffset(uint64_t token) {
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(token));
+}
+
+}  // namespace
+
 uint64_t newToken() {
     static std::atomic<uint64_t> next{firstToken(&next)};
     for (;;) {
@@ -39,12 +45,6 @@ uint64_t newToken() {
         if (token != 0) return token;
     }
 }
-
-const void* asOffset(uint64_t token) {
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(token));
-}
-
-}  // namespace
 
 ContextKey currentContext() {
     return key;

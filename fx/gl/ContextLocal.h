@@ -23,6 +23,10 @@ struct ContextKey {
     uint64_t id;
 };
 
+// A number never handed out before in this process (nor, most likely, by another library built on
+// this framework and loaded beside it), never 0: a token that marks GL objects as this process's own.
+uint64_t newToken();
+
 // The key in use on this thread: per thread, as GL's own current context is. Code that never sets one
 // (a single context) works in row 0.
 ContextKey currentContext();

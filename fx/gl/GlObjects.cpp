@@ -28,4 +28,12 @@ void BufferCalls::remove(uint32_t name) {
     glDeleteBuffers(1, &name);
 }
 
+void SamplerCalls::generate(uint32_t& name) {
+    glGenSamplers(1, &name);
+}
+
+void SamplerCalls::remove(uint32_t name) {
+    glDeleteSamplers(1, &name);
+}
+
 }  // namespace fx::gl

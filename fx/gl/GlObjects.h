@@ -1,8 +1,8 @@
-// Owning wrappers of the GL objects known by a bare name: vertex arrays, framebuffers and buffers, one
-// class per kind, so that one kind's name never reaches another kind's calls. Like the textures, each
-// is empty when default-built (no GL call) and move-only (a copy could delete one name twice); the
-// destructor makes no GL call, the owner calls release() while the context is current, and debug
-// builds assert that nothing is left.
+// Owning wrappers of the GL objects known by a bare name: vertex arrays, framebuffers, buffers and
+// samplers, one class per kind, so that one kind's name never reaches another kind's calls. Like the
+// textures, each is empty when default-built (no GL call) and move-only (a copy could delete one name
+// twice); the destructor makes no GL call, the owner calls release() while the context is current,
+// and debug builds assert that nothing is left.
 #pragma once
 
 #include <cassert>
@@ -24,6 +24,11 @@ struct FramebufferCalls {
     static void remove(uint32_t name);
 };
 struct BufferCalls {
+    static constexpr bool perContext = false;
+    static void generate(uint32_t& name);
+    static void remove(uint32_t name);
+};
+struct SamplerCalls {
     static constexpr bool perContext = false;
     static void generate(uint32_t& name);
     static void remove(uint32_t name);
@@ -57,6 +62,12 @@ public:
         static_assert(Calls::perContext, "a shared object can be released in any context of its group");
         name = 0;
     }
+    // Lets go of a shared object whose group has no context current here: only a context of that group
+    // could delete it, and it goes with the group.
+    void abandonToGroup() {
+        static_assert(!Calls::perContext, "a container belongs to one context: abandon() it");
+        name = 0;
+    }
 
     bool empty() const { return name == 0; }
     uint32_t id() const { return name; }
@@ -68,5 +79,6 @@ private:
 using VertexArray = GlObject<VertexArrayCalls>;
 using Framebuffer = GlObject<FramebufferCalls>;
 using Buffer = GlObject<BufferCalls>;
+using Sampler = GlObject<SamplerCalls>;
 
 }  // namespace fx::gl

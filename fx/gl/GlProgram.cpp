@@ -88,6 +88,11 @@ void GlProgram::release() {
     uniformCache.clear();
 }
 
+void GlProgram::abandonToGroup() {
+    program = 0;
+    uniformCache.clear();
+}
+
 namespace {
 
 std::string fragmentSource(const char* fragmentBody) {

@@ -34,6 +34,9 @@ public:
     // Location of a uniform, -1 when the program has none; GL is asked once per name and program.
     int32_t uniform(const char* name);
     void release();
+    // Lets go of the program without a GL call, when no context of its share group is current: only
+    // there could it be deleted, and it goes with the group.
+    void abandonToGroup();
 
     bool empty() const { return program == 0; }
     uint32_t id() const { return program; }

@@ -1,8 +1,8 @@
 // The display as the plugin draws it (per-cell passes, then the display program variant the frame
 // needs) against the reference program that computes everything per pixel, on random heat fields and
 // random parameters: every palette, shape and glyph type, Smooth on and off, Transparent Cold, Source
-// Mix, cells of 3, 5, 14 and 64 pixels, frame sizes with odd sides. The two may differ by rounding
-// only: at most 1 level of 255 anywhere, 0.02 levels on average.
+// Mix, cells of 3, 5, 14 and 64 pixels, frame sizes with odd sides, one of them the input's own. The two may
+// differ by rounding only: at most 1 level of 255 anywhere, 0.02 levels on average.
 #include <GlProgram.h>
 #include <GlTest.h>
 #include <GlTexture.h>
@@ -33,8 +33,9 @@ struct Size {
     int32_t width;
     int32_t height;
 };
-constexpr Size FrameSizes[] = {{97, 61}, {128, 72}, {203, 117}, {64, 64}};
 constexpr Size InputSize = {45, 29};
+// The last size is the input's: every pixel then samples one texel, with the nearest sampler.
+constexpr Size FrameSizes[] = {{97, 61}, {128, 72}, {203, 117}, {64, 64}, InputSize};
 // The input fills the lower-left part of a larger texture, as hosts hand it over.
 constexpr Size InputHardware = {64, 32};
 
@@ -134,8 +135,9 @@ protected:
 
     void drawSplit(const DisplayUniforms& u, const ffglhost::HostFramebuffer& target) {
         const OutputTarget output{target.framebuffer, 0, 0, target.width, target.height};
-        passes.drawDisplay(u, field, fx::gl::TextureRef(input.texture), output, false,
-                           [this] { fx::gl::drawFullscreenTriangle(vertexArray); });
+        const bool texelPerPixel = target.width == InputSize.width && target.height == InputSize.height;
+        EXPECT_TRUE(passes.drawDisplay(u, field, {fx::gl::TextureRef(input.texture), texelPerPixel}, output,
+                                       [this] { fx::gl::drawFullscreenTriangle(vertexArray); }));
     }
 
     std::mt19937 generator{20240611u};

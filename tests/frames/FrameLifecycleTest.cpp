@@ -374,6 +374,32 @@ TEST_F(RealPluginFrames, NeedsAnInputAndLeavesThePromisedState) {
     }
 }
 
+// An input of the output's size is mixed in through a sampler object of the effect's own: the host,
+// which had none bound, must not find one on any unit afterwards, and every pixel is its texel.
+TEST_F(RealPluginFrames, SourceMixLeavesNoSamplerBound) {
+    ffglhost::HostInstance* instance = instantiate(32, 32);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(instance->setFloat(parameterIndex("Source Mix"), 1.0f), FF_SUCCESS);
+    const ffglhost::InputTexture& input = patternInput(32, 32);
+    const ffglhost::HostFramebuffer& target = framebuffer(32, 32, {0, 255, 0, 255});
+    FFGLTextureStruct texture{32, 32, 32, 32, input.texture};
+    FFGLTextureStruct* textures[1] = {&texture};
+    ProcessOpenGLStruct record{1, textures, target.framebuffer};
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, 32, 32);
+    ASSERT_EQ(instance->processRecord(&record), FF_SUCCESS);
+
+    for (GLuint unit = 0; unit < 4; ++unit) {
+        GLint sampler = -1;
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+        EXPECT_EQ(sampler, 0) << "unit " << unit;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    // Source Mix 1 shows the input alone.
+    EXPECT_TRUE(pixelsMatchScaled(pixels(target), patternPixels(32, 32), 1.0f, 0));
+}
+
 // GL state outside what hosts promise to hand over, each seen to clip, drop or change the picture when
 // a plugin relies on defaults. The picture must be the one drawn from the default state.
 TEST_F(RealPluginFrames, HostileHostStateLeavesThePictureAlone) {

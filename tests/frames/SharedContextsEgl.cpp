@@ -12,6 +12,14 @@ SharedContext SharedContext::current() {
 }
 
 SharedContext SharedContext::sharingCurrent() {
+    return likeCurrent(true);
+}
+
+SharedContext SharedContext::unsharedLikeCurrent() {
+    return likeCurrent(false);
+}
+
+SharedContext SharedContext::likeCurrent(bool sharing) {
     const SharedContext first = current();
     if (first.display == EGL_NO_DISPLAY || first.context == EGL_NO_CONTEXT ||
         eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
@@ -36,8 +44,9 @@ SharedContext SharedContext::sharingCurrent() {
                                  EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                  EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                  EGL_NONE};
-    return SharedContext(first.display, eglCreateContext(first.display, config, first.context, attributes),
-                         true);
+    return SharedContext(
+        first.display,
+        eglCreateContext(first.display, config, sharing ? first.context : EGL_NO_CONTEXT, attributes), true);
 }
 
 SharedContext::SharedContext(SharedContext&& other) noexcept

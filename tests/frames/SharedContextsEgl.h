@@ -6,12 +6,13 @@
 
 namespace frames {
 
-// The context current when it is made (not owned), or a new one in that context's share group with
-// the same configuration and version, surfaceless like the test's own.
+// The context current when it is made (not owned), or a new one with the same configuration and
+// version, surfaceless like the test's own: in that context's share group, or in a group of its own.
 class SharedContext {
 public:
     static SharedContext current();
     static SharedContext sharingCurrent();
+    static SharedContext unsharedLikeCurrent();
 
     SharedContext(SharedContext&& other) noexcept;
     SharedContext& operator=(SharedContext&&) = delete;
@@ -22,6 +23,7 @@ public:
     EGLContext handle() const { return context; }
 
 private:
+    static SharedContext likeCurrent(bool sharing);
     SharedContext(EGLDisplay d, EGLContext c, bool own) : display(d), context(c), owned(own) {}
 
     EGLDisplay display;

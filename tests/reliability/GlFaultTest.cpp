@@ -1,5 +1,5 @@
 // A context that refuses what the effect needs, injected under the real plugin (GlFaultInjection.h):
-// the float heat field, its framebuffer, one of the three program links, or every error query. The
+// the float heat field, its framebuffer, one of the program links, or every error query. The
 // host must get an answer to every frame, the input shown where the effect cannot draw (transparent
 // black when not even the pass-through could be built), no GL error and the promised state, and no
 // GL object left behind once the instance is gone. Faults that strike a single frame pass with it;
@@ -50,19 +50,25 @@ TEST_F(GlFaults, RefusedResourcesFallBackAndLeakNothing) {
         int nth;
         Shows shows;
         // Programs alive while the instance lives, beyond those before it: the pass-through, and the
-        // effect's heat pass, per-cell pass and two display variants.
+        // effect's heat pass, per-cell pass and the display variant its settings draw with, which is
+        // built at the first frame that draws the display (none while the heat field is refused).
         int programs;
         // The fault costs only the frames it strikes.
         bool recovers;
+        // Smooth on: the display draws with its other variant.
+        bool smooth = false;
     } cases[] = {
-        {"float heat field refused", glfault::Fault::RefuseFloatTextures, 0, Shows::Input, 5, true},
-        {"heat framebuffer incomplete", glfault::Fault::IncompleteFramebuffers, 0, Shows::Input, 5, true},
-        {"every error query answers an error", glfault::Fault::EndlessErrors, 0, Shows::Input, 5, true},
+        {"float heat field refused", glfault::Fault::RefuseFloatTextures, 0, Shows::Input, 3, true},
+        {"heat framebuffer incomplete", glfault::Fault::IncompleteFramebuffers, 0, Shows::Input, 3, true},
+        {"every error query answers an error", glfault::Fault::EndlessErrors, 0, Shows::Input, 3, true},
         {"pass-through program fails to link", glfault::Fault::FailNthLink, 1, Shows::Transparent, 0, false},
         {"heat program fails to link", glfault::Fault::FailNthLink, 2, Shows::Input, 1, false},
         {"per-cell program fails to link", glfault::Fault::FailNthLink, 3, Shows::Input, 1, false},
-        {"first display variant fails to link", glfault::Fault::FailNthLink, 4, Shows::Input, 1, false},
-        {"last display variant fails to link", glfault::Fault::FailNthLink, 5, Shows::Input, 1, false},
+        // Display programs are built when a frame first needs them; one that failed is not tried again.
+        {"the defaults' display variant fails to link", glfault::Fault::FailNthLink, 4, Shows::Input, 3,
+         false},
+        {"Smooth's display variant fails to link", glfault::Fault::FailNthLink, 4, Shows::Input, 3, false,
+         true},
     };
     const ffglhost::InputTexture& input = patternInput(Size, Size);
     const std::vector<uint8_t> picture = patternPixels(Size, Size);
@@ -75,6 +81,9 @@ TEST_F(GlFaults, RefusedResourcesFallBackAndLeakNothing) {
         glfault::arm(c.fault, c.nth);
         ffglhost::HostInstance instance(library, &glState);
         ASSERT_TRUE(instance.create(Size, Size));
+        if (c.smooth) {
+            ASSERT_EQ(instance.setFloat(parameter("Smooth"), 1.0f), FF_SUCCESS);
+        }
         for (int frame = 0; frame < 3; ++frame) {
             ASSERT_EQ(instance.processFrame(&input, target), FF_SUCCESS) << "frame " << frame;
             EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame;
