@@ -1,6 +1,7 @@
 #include "BenchEnv.h"
 
 #include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <glad/gl.h>
 
 #include <algorithm>
@@ -202,7 +203,8 @@ double Env::secondSharedCost(Plugin plugin, const FrameSize& size, const Stage& 
         const EGLContext main = eglGetCurrentContext();
         EGLint configId = 0;
         eglQueryContext(display, main, EGL_CONFIG_ID, &configId);
-        EGLConfig config = nullptr;
+        // A context made without a configuration (surfaceless) reports id 0, and shares without one.
+        EGLConfig config = EGL_NO_CONFIG_KHR;
         EGLint count = 0;
         const EGLint byId[] = {EGL_CONFIG_ID, configId, EGL_NONE};
         GLint major = 0, minor = 0;
@@ -215,7 +217,9 @@ double Env::secondSharedCost(Plugin plugin, const FrameSize& size, const Stage& 
                                      EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                      EGL_NONE};
-        if (eglChooseConfig(display, byId, &config, 1, &count) != EGL_TRUE || count < 1) return -1.0;
+        if (configId != 0 && (eglChooseConfig(display, byId, &config, 1, &count) != EGL_TRUE || count < 1)) {
+            return -1.0;
+        }
         const EGLContext made = eglCreateContext(display, config, main, attributes);
         if (made == EGL_NO_CONTEXT) return -1.0;
         sharingContext = made;

@@ -29,7 +29,8 @@ FFResult FxPlugin::InitGL(const FFGLViewportStruct*) {
 FFResult FxPlugin::DeInitGL() {
     if (state->phase == GlPhase::NoGl) return FF_SUCCESS;
     // Vertex arrays and framebuffers can be deleted only in the context that made them: this one's,
-    // if the instance drew here. Textures and programs are shared and go in any case.
+    // if the instance drew here. Textures are shared and go in any case; programs are shared by the
+    // instances of the group and go with the last of them, in a context of that group.
     const gl::ContextScope inContext(state->contexts.find());
     try {
         ReleaseGL();
