@@ -178,7 +178,7 @@ public:
     void release();
 
     void useHeat(const HeatUniforms& uniforms, const ThermalField& field, fx::gl::TextureRef input);
-    // Without colours (the Full program reads none), only the half with the marks is drawn.
+    // Without colours (the Smooth and Source programs read none), only the half with the marks is drawn.
     void useCells(const DisplayUniforms& uniforms, const ThermalField& field, bool colours);
     // A variant that samples the input samples a texel-per-pixel one with the nearest sampler, left
     // bound until finishDisplay() with the same arguments, after the draw.
