@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "GlLoader.h"
+
 namespace emberplate {
 
 extern const char HeatSimulationBody[];
@@ -26,6 +28,11 @@ constexpr uint32_t CellsUnit = 2;
 // Per-cell results are kept in full float: the display then reads exactly what its own per-pixel
 // arithmetic would have computed.
 constexpr uint32_t CellFormat = GL_RGBA32F;
+
+// GL_EXT_texture_sRGB_decode (not in glad's core header): a texture's or sampler's choice to decode
+// sRGB-encoded texels when sampled, decoding by default.
+constexpr GLenum SrgbDecodeParameter = 0x8A48;
+constexpr GLint DecodeSrgb = 0x8A49;
 
 // A program from the pieces each .glsl body names in its "parts:" line, in that order, after the
 // macros of its variant, with the vertex body its "vertex:" line names, if any.
@@ -152,12 +159,26 @@ bool ThermalField::ensure(int32_t gw, int32_t gh) {
         glSamplerParameteri(nearest.id(), GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glSamplerParameteri(nearest.id(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glSamplerParameteri(nearest.id(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        choosesDecode = fx::gl::hasExtension("GL_EXT_texture_sRGB_decode");
+        nearestDecode = DecodeSrgb;
     }
     // The heat field in two half-float channels, heat and luma (HeatSimulation.glsl): nothing reads
     // more, and a software rasteriser converts every channel of every texel it filters.
     return heat[0].ensure(gw, gh, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE) &&
            heat[1].ensure(gw, gh, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE) &&
            cellResults.ensure(2 * gw, gh, CellFormat, GL_NEAREST, GL_CLAMP_TO_EDGE);
+}
+
+void ThermalField::bindNearestInput(uint32_t unit) const {
+    if (choosesDecode) {
+        GLint decode = DecodeSrgb;
+        glGetTexParameteriv(GL_TEXTURE_2D, SrgbDecodeParameter, &decode);
+        if (decode != nearestDecode) {
+            glSamplerParameteri(nearest.id(), SrgbDecodeParameter, decode);
+            nearestDecode = decode;
+        }
+    }
+    glBindSampler(unit, nearest.id());
 }
 
 void ThermalField::release() {
@@ -251,7 +272,7 @@ void ThermalPasses::useDisplay(const DisplayUniforms& u, DisplayVariant variant,
     setDisplayUniforms(programs.program(displaySlot(variant)), u);
     fx::gl::bindTextureUnit(FieldUnit, field.latestHeat().texture().ref());
     fx::gl::bindTextureUnit(InputUnit, input.texture);
-    if (samplesNearest(variant, input)) glBindSampler(InputUnit, field.nearestInput().id());
+    if (samplesNearest(variant, input)) field.bindNearestInput(InputUnit);
     fx::gl::bindTextureUnit(CellsUnit, field.cells().texture().ref());
 }
 

@@ -143,13 +143,19 @@ public:
     // The target just written by the heat pass becomes the latest field.
     void swap() { current = 1 - current; }
     const fx::gl::RenderTarget& cells() const { return cellResults; }
-    const fx::gl::Sampler& nearestInput() const { return nearest; }
+    // Binds the nearest sampler to the current unit, whose texture is the input. A sampler also
+    // overrides the texture's choice to decode sRGB or not (where GL offers that choice), so the
+    // texture's choice is copied onto it: a host that hands over sRGB-encoded values to be read as
+    // they stand gets them read so through the sampler too.
+    void bindNearestInput(uint32_t unit) const;
 
 private:
     fx::gl::RenderTarget heat[2];
     fx::gl::RenderTarget cellResults;  // two grids side by side (ThermalCells.glsl)
     int32_t current = 0;
-    fx::gl::Sampler nearest;  // for an input of the output's size (InputPicture)
+    fx::gl::Sampler nearest;            // for an input of the output's size (InputPicture)
+    bool choosesDecode = false;         // GL_EXT_texture_sRGB_decode
+    mutable int32_t nearestDecode = 0;  // the sampler's sRGB decode setting, as last set
 };
 
 // The host's input picture, and whether its used part has the output's size: then every output pixel

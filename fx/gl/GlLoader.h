@@ -18,4 +18,8 @@ bool loadGl();
 // True once a load succeeded; never loads and makes no GL call.
 bool glLoaded();
 
+// True when the current context offers the extension (a full name, such as "GL_EXT_foo"). Asks GL
+// every time: call it when objects are made, not per frame.
+bool hasExtension(const char* name);
+
 }  // namespace fx::gl
