@@ -15,7 +15,8 @@
 #                                      plugins) and Xvfb, which the OBS filter is built against and
 #                                      tested in, and the X11 headers its test host needs
 #   scripts/install-deps.sh deb        also what the Debian package is made and checked with: file
-#                                      (CPack sorts the files with it), lintian and man-db
+#                                      (CPack sorts the files with it), lintian, man-db, and
+#                                      debootstrap for the clean root it is installed into
 #   scripts/install-deps.sh mac        also the macOS cross build: clang, lld 16, llvm (llvm-lipo),
 #                                      npm, and the pinned Zig from npm into ~/.cache/vexlo-macos
 #                                      (or $VEXLO_MACOS_CACHE), checked against cmake/macos/zig.pin
@@ -38,7 +39,7 @@ for set in "$@"; do
         frei0r) packages+=(melt gdb gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
                            gstreamer1.0-plugins-bad gstreamer1.0-libav opencv-doc xvfb libx11-dev) ;;
         obs) packages+=(obs-studio libobs-dev obs-plugins xvfb xauth libx11-dev) ;;
-        deb) packages+=(file lintian man-db) ;;
+        deb) packages+=(file lintian man-db debootstrap) ;;
         # npm only where no npm is on the PATH: a nodejs package from elsewhere may bring its own.
         mac)
             packages+=(clang lld-16 llvm python3)

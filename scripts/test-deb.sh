@@ -13,6 +13,8 @@
 #    the unpacked frei0r filter in ffmpeg, melt and GStreamer frame for frame against the unpacked
 #    ffgl-render, and melt showing the unpacked MLT metadata (tests/frei0r/hosts.sh); the unpacked
 #    OBS module and its texts loaded by the obs program and recorded (tests/obs/app/obs_app.sh).
+# Then scripts/test-deb-root.sh installs the package with apt into a clean Debian 12 root, runs it
+# there in every host and removes it (what that proves, and why it needs the clean root, is said there).
 #   scripts/test-deb.sh [BUILD-DIR]      (default build-deb)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -118,4 +120,6 @@ bash tests/frei0r/hosts.sh "$work/frei0r/vexlo_emberplate.so" "$render" "$plugin
 OBS_PLUGINS_PATH="$unpacked/usr/lib/x86_64-linux-gnu/obs-plugins" \
     OBS_PLUGINS_DATA_PATH="$unpacked/usr/share/obs/obs-plugins" \
     bash tests/obs/app/obs_app.sh "" "$render" "$plugin" "$work/obs"
+# The install with apt into a clean Debian 12 root, the hosts finding it there, and its removal.
+scripts/test-deb-root.sh "$package" "$dir"
 echo "test-deb: passed"
