@@ -19,7 +19,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-dir=${1:-"$root/build-deb"}
+dir=$(realpath -m "${1:-"$root/build-deb"}")  # absolute: the build-path check looks for it in the files
 scripts/install-deps.sh frei0r obs deb
 package=$(scripts/build-deb.sh "$dir" | tail -n 1)
 work=$(mktemp -d)
