@@ -18,7 +18,9 @@ namespace bench {
 namespace {
 
 constexpr double TargetRatio = 2.5;
-constexpr double TargetCostliestRatio = 3.5;
+constexpr double TargetCostliestRatio = 2.0;
+// The costliest settings' ratio at 3840x2160, where the pass-through's own frame is the larger share.
+constexpr double TargetCostliestRatio2160 = 1.8;
 // The first instance's first frame over the baseline build's, and a later instance's first frame
 // (its group's programs exist) over a steady frame.
 constexpr double TargetFirstFrameShare = 0.6;
@@ -88,11 +90,14 @@ bool summarise(const RunPlan& plan, const std::string& jsonPath) {
                 const std::string key = frameKey(plugin, size, preset);
                 const double effect = median(key);
                 const double ratio = effect / pass;
-                // The targets hold for this build at the sizes a host mostly draws; 2160p is reported.
-                const bool judged = plugin == Plugin::Effect && size.width < 2000;
-                if (judged && preset == Preset::Defaults) defaultsMet = defaultsMet && ratio <= TargetRatio;
+                // The targets hold for this build; at 2160p only the costliest settings' is judged.
+                const bool judged = plugin == Plugin::Effect;
+                const bool large = size.width >= 2000;
+                if (judged && !large && preset == Preset::Defaults)
+                    defaultsMet = defaultsMet && ratio <= TargetRatio;
                 if (judged && preset == Preset::Costliest)
-                    costliestMet = costliestMet && ratio <= TargetCostliestRatio;
+                    costliestMet =
+                        costliestMet && ratio <= (large ? TargetCostliestRatio2160 : TargetCostliestRatio);
                 if (plugin == Plugin::Effect && preset == Preset::Defaults && size.width == MainSize.width)
                     mainEffect = effect;
                 const std::string label =
@@ -111,8 +116,10 @@ bool summarise(const RunPlan& plan, const std::string& jsonPath) {
     }
     json << "\n  ],\n";
     std::printf(
-        "  ratio at 1280x720 and 1920x1080, defaults: target <= %.1f: %s; costliest: target <= %.1f: %s\n",
-        TargetRatio, verdict(defaultsMet), TargetCostliestRatio, verdict(costliestMet));
+        "  ratio at 1280x720 and 1920x1080, defaults: target <= %.1f: %s; costliest: target <= %.1f "
+        "(<= %.1f at 3840x2160): %s\n",
+        TargetRatio, verdict(defaultsMet), TargetCostliestRatio, TargetCostliestRatio2160,
+        verdict(costliestMet));
 
     std::printf("%-30s %9s %9s %7s %7s %10s %10s %9s\n", "new instance at 1920x1080", "first ms", "live ms",
                 "allocs", "lookups", "2nd ms", "2nd sh ms", "steady ms");
