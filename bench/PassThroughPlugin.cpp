@@ -11,7 +11,7 @@ public:
 
     // Declining the build leaves the framework drawing its pass-through; Render is then never called.
     bool BuildGL() override { return false; }
-    void ReleaseGL() override {}
+    void ReleaseGL(fx::GlRelease) override {}
     fx::RenderResult Render(fx::FrameContext&) override { return fx::RenderResult::NotReady; }
 };
 

@@ -29,16 +29,28 @@ FFResult FxPlugin::InitGL(const FFGLViewportStruct*) {
 FFResult FxPlugin::DeInitGL() {
     if (state->phase == GlPhase::NoGl) return FF_SUCCESS;
     // Vertex arrays and framebuffers can be deleted only in the context that made them: this one's,
-    // if the instance drew here. Textures are shared and go in any case; programs are shared by the
-    // instances of the group and go with the last of them, in a context of that group.
-    const gl::ContextScope inContext(state->contexts.find());
+    // if the instance drew here. Textures and buffers are shared by the contexts of a group and can be
+    // deleted in any of them, but only in those: a host may end the instance while a context of
+    // another group is current, where their names are that group's own objects. A context the
+    // instance drew in, or one that sees its pass-through set, is of its group; elsewhere its objects
+    // are let go of without a GL call and end with their group. Programs are shared by the instances
+    // of the group and go with the last of them, in a context of that group.
+    const gl::ContextKey here = state->contexts.find();
+    // The search may have left a vertex array of this context bound, even one of the host's.
+    glBindVertexArray(0);
+    const bool inGroup = here.slot >= 0 || state->passThrough.inGroup();
+    const gl::ContextScope inContext(here);
     try {
-        ReleaseGL();
+        ReleaseGL(inGroup ? GlRelease::Delete : GlRelease::AbandonToGroup);
     } catch (...) {
         // The effect's objects are lost either way; the framework's own must still go.
     }
     state->passThrough.release();
-    state->contexts.release();
+    if (inGroup) {
+        state->contexts.release();
+    } else {
+        state->contexts.abandonToGroup();
+    }
     gl::drainGlErrors();
     // GL stays loaded: a frame after this builds everything again.
     state->phase = GlPhase::Unbuilt;
@@ -128,7 +140,8 @@ void FxPlugin::runFirstFrameBuild(const FrameContext& frame) {
         state->phase = GlPhase::Ready;
     } else {
         try {
-            ReleaseGL();
+            // In the context the build ran in: whatever it made is of this group.
+            ReleaseGL(GlRelease::Delete);
         } catch (...) {
             // Cleaning up after a failed build; nothing more can be done about it.
         }

@@ -25,6 +25,17 @@ enum class RenderResult {
     NotReady,  // nothing usable drawn (no picture, targets that cannot be made): show the input
 };
 
+// What ReleaseGL may do with the effect's GL objects.
+enum class GlRelease {
+    // The current context is of the share group the objects were made in: delete them.
+    Delete,
+    // It is not: a host may end an instance while a context of another group is current, where the
+    // names of the effect's textures, buffers and samplers are other objects, the host's among them.
+    // Let go of them without a GL call (abandonToGroup()): they end with their group. Shared program
+    // sets are released as always; they prove their group themselves.
+    AbandonToGroup,
+};
+
 class FxPlugin : public CFFGLPlugin {
 public:
     explicit FxPlugin(const PluginConfig& config);
@@ -43,7 +54,7 @@ public:
     // that failed part-way or never ran; Render draws into frame.hostFbo within frame.viewport, or
     // answers NotReady and leaves the frame to the framework's pass-through.
     virtual bool BuildGL() = 0;
-    virtual void ReleaseGL() = 0;
+    virtual void ReleaseGL(GlRelease release) = 0;
     virtual RenderResult Render(FrameContext& frame) = 0;
 
 protected:

@@ -19,9 +19,13 @@ bool Emberplate::BuildGL() {
     return passes.build();
 }
 
-void Emberplate::ReleaseGL() {
+void Emberplate::ReleaseGL(fx::GlRelease release) {
     passes.release();
-    field.release();
+    if (release == fx::GlRelease::Delete) {
+        field.release();
+    } else {
+        field.abandonToGroup();
+    }
 }
 
 Settings Emberplate::readSettings() const {

@@ -17,7 +17,7 @@ public:
     ~Emberplate() override;
 
     bool BuildGL() override;
-    void ReleaseGL() override;
+    void ReleaseGL(fx::GlRelease release) override;
     fx::RenderResult Render(fx::FrameContext& frame) override;
 
 private:

@@ -188,6 +188,13 @@ void ThermalField::release() {
     nearest.release();
 }
 
+void ThermalField::abandonToGroup() {
+    heat[0].abandonToGroup();
+    heat[1].abandonToGroup();
+    cellResults.abandonToGroup();
+    nearest.abandonToGroup();
+}
+
 bool ThermalField::holds(int32_t gw, int32_t gh) const {
     return heat[0].width() == gw && heat[0].height() == gh;
 }

@@ -135,6 +135,9 @@ public:
     // True when every target exists at the grid size on return; remade ones start transparent black.
     bool ensure(int32_t gridWidth, int32_t gridHeight);
     void release();
+    // Lets go of every target and the sampler without a GL call, when no context of their share
+    // group is current; they end with the group.
+    void abandonToGroup();
 
     // True when the field holds a heat field of that size already.
     bool holds(int32_t gridWidth, int32_t gridHeight) const;

@@ -127,11 +127,23 @@ void ContextVertexArrays::release() {
         } else {
             arrays[slot].abandon();
         }
-        tokens[slot] = 0;
-        lastUse[slot] = 0;
     }
     // Vertex arrays left in other contexts still point into it; GL keeps it for them until they go.
     tokenBuffer.release();
+    forgetRows();
+}
+
+void ContextVertexArrays::abandonToGroup() {
+    for (VertexArray& array : arrays) array.abandon();
+    tokenBuffer.abandonToGroup();
+    forgetRows();
+}
+
+void ContextVertexArrays::forgetRows() {
+    for (int slot = 0; slot < MaxContexts; ++slot) {
+        tokens[slot] = 0;
+        lastUse[slot] = 0;
+    }
     uses = 0;
     last = 0;
 }

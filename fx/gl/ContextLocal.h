@@ -64,9 +64,15 @@ public:
     // Deletes the current context's vertex array and the token buffer. Those of other contexts can only
     // be deleted there; they go with their contexts.
     void release();
+    // Lets go of everything without a GL call, when the current context is not of the instance's share
+    // group: none of its vertex arrays is here, and the token buffer's name is another group's object.
+    // They end with their contexts and their group.
+    void abandonToGroup();
 
 private:
     bool carriesToken(int slot) const;
+    // Empties the rows' bookkeeping once their vertex arrays are gone.
+    void forgetRows();
     ContextKey use(int slot);
 
     // The buffer the token attributes point into; GL takes an offset only with a buffer. It never gets

@@ -125,6 +125,10 @@ void GlTexture::release() {
     if (texture != 0) {
         glDeleteTextures(1, &texture);
     }
+    abandonToGroup();
+}
+
+void GlTexture::abandonToGroup() {
     texture = 0;
     texWidth = 0;
     texHeight = 0;
@@ -214,6 +218,15 @@ void RenderTarget::release() {
         row.texture = 0;
     }
     colour.release();
+}
+
+void RenderTarget::abandonToGroup() {
+    for (ContextFramebuffer& row : framebuffers) {
+        row.framebuffer.abandon();
+        row.context = 0;
+        row.texture = 0;
+    }
+    colour.abandonToGroup();
 }
 
 void bindTextureUnit(uint32_t unit, TextureRef texture) {

@@ -39,6 +39,9 @@ public:
     bool create(int32_t width, int32_t height, uint32_t internalFormat, uint32_t filter, uint32_t wrap,
                 const void* pixels, uint32_t format, uint32_t type);
     void release();
+    // Lets go of the texture without a GL call, when no context of its share group is current: only
+    // there could it be deleted, and it goes with the group.
+    void abandonToGroup();
 
     bool empty() const { return texture == 0; }
     uint32_t id() const { return texture; }
@@ -75,6 +78,10 @@ public:
     // Deletes the texture and the framebuffers the current context can see. A framebuffer that only
     // its own context can see can be deleted only there; it goes with its context.
     void release();
+    // Lets go of the texture and every framebuffer without a GL call, when no context of the
+    // texture's share group is current: there a framebuffer of the same name holding a texture of
+    // the same name is the other group's own. They go with their contexts and their group.
+    void abandonToGroup();
 
     bool empty() const { return colour.empty(); }
     // The framebuffer of the current context; 0 until ensure() made it there.

@@ -170,6 +170,10 @@ void SharedPrograms::markFailed(int i) {
     held->failed[size_t(i)] = true;
 }
 
+bool SharedPrograms::inGroup() const {
+    return held != nullptr && visibleHere(*held);
+}
+
 void SharedPrograms::release() {
     if (held == nullptr) return;
     Registry& all = registry();

@@ -44,6 +44,9 @@ public:
     // True when a build of slot i failed already: it is not tried again in this set.
     bool failed(int i) const;
     void markFailed(int i);
+    // True when the current context is of the held set's share group (it sees the set's token);
+    // false when nothing is held. Proves the group of whatever the holder made alongside the set.
+    bool inGroup() const;
 
     // Lets go of the set. The last holder deletes its programs when the current context can see
     // them; otherwise they cannot be deleted here, and the set waits, unheld, for the next instance

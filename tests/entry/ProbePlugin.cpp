@@ -25,7 +25,7 @@ public:
     Probe() : fx::FxPlugin(fx::PluginConfig{probeParams, int32_t(std::size(probeParams)), true, false}) {}
 
     bool BuildGL() override { return true; }
-    void ReleaseGL() override {}
+    void ReleaseGL(fx::GlRelease) override {}
     fx::RenderResult Render(fx::FrameContext&) override { return fx::RenderResult::NotReady; }
 };
 

@@ -68,11 +68,17 @@ public:
         return mode != BuildFails && !scratch.empty() && !scratchProgram.empty() && !scratchArray.empty();
     }
 
-    void ReleaseGL() override {
+    void ReleaseGL(fx::GlRelease release) override {
         count(Releases);
-        scratch.release();
-        scratchProgram.release();
-        scratchArray.release();
+        if (release == fx::GlRelease::Delete) {
+            scratch.release();
+            scratchProgram.release();
+            scratchArray.release();
+        } else {
+            scratch.abandonToGroup();
+            scratchProgram.abandonToGroup();
+            scratchArray.abandon();
+        }
         if (modeValue() == ReleaseThrows) throw std::runtime_error("probe release throws");
     }
 

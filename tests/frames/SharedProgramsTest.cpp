@@ -6,10 +6,12 @@
 #include <glad/gl.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "EmberplateFrames.h"
+#include "GroupDecoys.h"
 #include "SharedContextsEgl.h"
 
 namespace frames {
@@ -196,6 +198,85 @@ TEST_F(SharedProgramsTest, ASetLeftInAnotherGroupsContextIsTakenOverByItsGroup) 
     EXPECT_EQ(ffglhost::countGlObjects().programs, programsBefore);
     there.release();
     ASSERT_TRUE(first.makeCurrent());
+}
+
+// A host may end an instance while a context of another group is current, one with objects of its
+// own under the very names of the instance's textures, buffers, samplers and framebuffers. The
+// instance deletes none of them there: its own objects end with their group. The group draws on with
+// another instance, or ends before or after the instance, and nothing of either group is broken.
+TEST_F(SharedProgramsTest, AnInstanceEndedInAnotherGroupsContextDeletesNothingThere) {
+    enum class GroupEnds { Never, Before, After };
+    const struct {
+        const char* name;
+        GroupEnds groupEnds;
+    } cases[] = {
+        {"another instance of the group draws next", GroupEnds::Never},
+        {"the group ended before the instance", GroupEnds::Before},
+        {"the group ends after the instance", GroupEnds::After},
+    };
+    std::vector<uint8_t> picture;
+    int setPrograms = 0;
+    firstPicture(picture, setPrograms);
+    const SharedContext first = SharedContext::current();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<SharedContext> group(SharedContext::unsharedLikeCurrent());
+        const SharedContext elsewhere = SharedContext::unsharedLikeCurrent();
+        ASSERT_TRUE(group->made() && elsewhere.made());
+
+        ASSERT_TRUE(group->makeCurrent());
+        const int programsBefore = ffglhost::countGlObjects().programs;
+        ContextTarget there;
+        ASSERT_TRUE(there.make());
+        ffglhost::HostInstance* leaving = instantiate(Size, Size);
+        ASSERT_NE(leaving, nullptr);
+        EXPECT_TRUE(pixelsMatchScaled(drawn(*leaving, there.input, there.target), picture, 1.0f, 0));
+        const NamesInUse names = NamesInUse::current();
+        const ffglhost::GlObjectCounts withSet = ffglhost::countGlObjects();
+
+        ASSERT_TRUE(elsewhere.makeCurrent());
+        Decoys decoys;
+        ASSERT_TRUE(decoys.make(names));
+        const ffglhost::GlObjectCounts elsewhereBefore = ffglhost::countGlObjects();
+        const auto endGroup = [&] {
+            ASSERT_TRUE(group->makeCurrent());
+            there.release();
+            ASSERT_TRUE(elsewhere.makeCurrent());
+            group.reset();
+        };
+        if (c.groupEnds == GroupEnds::Before) endGroup();
+        EXPECT_EQ(leaving->destroy(), FF_SUCCESS);
+        EXPECT_TRUE(decoys.intact());
+        EXPECT_TRUE(ffglhost::countGlObjects() == elsewhereBefore);
+        if (c.groupEnds == GroupEnds::After) endGroup();
+
+        if (c.groupEnds == GroupEnds::Never) {
+            ASSERT_TRUE(group->makeCurrent());
+            EXPECT_EQ(ffglhost::countGlObjects().programs, withSet.programs);
+            ffglhost::HostInstance* next = instantiate(Size, Size);
+            ASSERT_NE(next, nullptr);
+            EXPECT_TRUE(pixelsMatchScaled(drawn(*next, there.input, there.target), picture, 1.0f, 0));
+            EXPECT_EQ(next->destroy(), FF_SUCCESS);
+            EXPECT_EQ(ffglhost::countGlObjects().programs, programsBefore)
+                << "the set outlived the group's last instance";
+            there.release();
+        } else {
+            // The ended group's sets wait under names that are decoys here: an instance of this
+            // context must neither take them for its own nor delete what they name.
+            ContextTarget here;
+            ASSERT_TRUE(here.make());
+            ffglhost::HostInstance* next = instantiate(Size, Size);
+            ASSERT_NE(next, nullptr);
+            EXPECT_TRUE(pixelsMatchScaled(drawn(*next, here.input, here.target), picture, 1.0f, 0));
+            EXPECT_EQ(next->destroy(), FF_SUCCESS);
+            here.release();
+            EXPECT_TRUE(ffglhost::countGlObjects() == elsewhereBefore);
+        }
+        ASSERT_TRUE(elsewhere.makeCurrent());
+        EXPECT_TRUE(decoys.intact());
+        decoys.release();
+        ASSERT_TRUE(first.makeCurrent());
+    }
 }
 
 // When a group ends, its set's objects end with it. A context made afterwards may hand out the same

@@ -11,7 +11,7 @@ public:
     FlickerEffect() : fx::FxPlugin(fx::PluginConfig{nullptr, 0, false, false}) {}
 
     bool BuildGL() override { return true; }
-    void ReleaseGL() override {}
+    void ReleaseGL(fx::GlRelease) override {}
     fx::RenderResult Render(fx::FrameContext& frame) override {
         if (frame.frameIndex % 2 == 0) {
             DrawTexture(frame, 1.0f);

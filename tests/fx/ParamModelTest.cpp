@@ -25,7 +25,7 @@ class Model : public fx::FxPlugin {
 public:
     Model() : fx::FxPlugin(fx::PluginConfig{table, 4, false, true}) {}
     bool BuildGL() override { return true; }
-    void ReleaseGL() override {}
+    void ReleaseGL(fx::GlRelease) override {}
     fx::RenderResult Render(fx::FrameContext&) override { return fx::RenderResult::NotReady; }
 
     using fx::FxPlugin::color;

@@ -38,7 +38,7 @@ public:
     ThreadProbe() : fx::FxPlugin(fx::PluginConfig{rows, RowCount, false, true}) {}
 
     bool BuildGL() override { return true; }
-    void ReleaseGL() override {}
+    void ReleaseGL(fx::GlRelease) override {}
 
     fx::RenderResult Render(fx::FrameContext& frame) override {
         if (consumeEvent(Reset)) ++consumed;
