@@ -41,8 +41,8 @@ uint64_t contentsOf(GLuint buffer) {
 ::testing::AssertionResult firstNames(const char* kind, const std::vector<GLuint>& names) {
     for (size_t i = 0; i < names.size(); ++i) {
         if (names[i] != GLuint(i + 1)) {
-            return ::testing::AssertionFailure() << kind << " " << i << " got name " << names[i]
-                                                 << ": not a fresh context";
+            return ::testing::AssertionFailure()
+                   << kind << " " << i << " got name " << names[i] << ": not a fresh context";
         }
     }
     return ::testing::AssertionSuccess();
@@ -81,7 +81,8 @@ NamesInUse NamesInUse::current() {
     glGenSamplers(GLsizei(samplers.size()), samplers.data());
 
     GLuint highestFramebuffer = 0;
-    for (const auto& framebuffer : names.framebuffers) highestFramebuffer = std::max(highestFramebuffer, framebuffer.first);
+    for (const auto& framebuffer : names.framebuffers)
+        highestFramebuffer = std::max(highestFramebuffer, framebuffer.first);
     std::vector<GLuint> made(highestFramebuffer);
     glGenFramebuffers(GLsizei(made.size()), made.data());
     for (const auto& [framebuffer, texture] : names.framebuffers) {
@@ -103,7 +104,8 @@ NamesInUse NamesInUse::current() {
     if (fresh) fresh = firstNames("buffer", buffers);
     if (fresh) fresh = firstNames("sampler", samplers);
     if (fresh) fresh = firstNames("framebuffer", made);
-    if (fresh && glGetError() != GL_NO_ERROR) return ::testing::AssertionFailure() << "GL error making decoys";
+    if (fresh && glGetError() != GL_NO_ERROR)
+        return ::testing::AssertionFailure() << "GL error making decoys";
     return fresh;
 }
 
