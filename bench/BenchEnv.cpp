@@ -1,7 +1,5 @@
 #include "BenchEnv.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <glad/gl.h>
 
 #include <algorithm>
@@ -198,38 +196,15 @@ bool Env::firstInstanceCost(Plugin plugin, const FrameSize& size, StartCost& cos
 }
 
 double Env::secondSharedCost(Plugin plugin, const FrameSize& size, const Stage& warm) {
-    const EGLDisplay display = eglGetCurrentDisplay();
-    if (sharingContext == nullptr) {
-        const EGLContext main = eglGetCurrentContext();
-        EGLint configId = 0;
-        eglQueryContext(display, main, EGL_CONFIG_ID, &configId);
-        // A context made without a configuration (surfaceless) reports id 0, and shares without one.
-        EGLConfig config = EGL_NO_CONFIG_KHR;
-        EGLint count = 0;
-        const EGLint byId[] = {EGL_CONFIG_ID, configId, EGL_NONE};
-        GLint major = 0, minor = 0;
-        glGetIntegerv(GL_MAJOR_VERSION, &major);
-        glGetIntegerv(GL_MINOR_VERSION, &minor);
-        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                     major,
-                                     EGL_CONTEXT_MINOR_VERSION,
-                                     minor,
-                                     EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                     EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                     EGL_NONE};
-        if (configId != 0 && (eglChooseConfig(display, byId, &config, 1, &count) != EGL_TRUE || count < 1)) {
-            return -1.0;
-        }
-        const EGLContext made = eglCreateContext(display, config, main, attributes);
-        if (made == EGL_NO_CONTEXT) return -1.0;
-        sharingContext = made;
-        if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, made) != EGL_TRUE ||
+    if (!sharing) {
+        sharing.emplace(frames::SharedContext::sharingCurrent());
+        if (!sharing->made() || !sharing->makeCurrent() ||
             !ffglhost::createHostFramebuffer(sharingTarget, size.width, size.height)) {
             context->makeCurrent();
+            sharing.reset();
             return -1.0;
         }
-    } else if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGLContext(sharingContext)) !=
-               EGL_TRUE) {
+    } else if (!sharing->makeCurrent()) {
         return -1.0;
     }
     Stage fresh(library(plugin));
@@ -273,14 +248,10 @@ FFResult Env::frame(Stage& s) const {
 }
 
 void Env::close() {
-    if (sharingContext != nullptr) {
-        const EGLDisplay display = eglGetCurrentDisplay();
-        if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGLContext(sharingContext)) == EGL_TRUE) {
-            ffglhost::releaseHostFramebuffer(sharingTarget);
-        }
+    if (sharing) {
+        if (sharing->makeCurrent()) ffglhost::releaseHostFramebuffer(sharingTarget);
         context->makeCurrent();
-        eglDestroyContext(display, EGLContext(sharingContext));
-        sharingContext = nullptr;
+        sharing.reset();
     }
     for (auto& entry : stages) {
         ffglhost::releaseHostFramebuffer(entry.second->output);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "HostGl.h"
 #include "HostInstance.h"
 #include "HostSession.h"
+#include "SharedContextsEgl.h"
 
 namespace bench {
 
@@ -121,7 +123,7 @@ private:
     std::unique_ptr<ffglhost::GlContext> context;
     // A context of the main one's share group, made at its first use, with its own framebuffer
     // (framebuffers are not shared).
-    void* sharingContext = nullptr;
+    std::optional<frames::SharedContext> sharing;
     ffglhost::HostFramebuffer sharingTarget;
     ffglhost::HostSession effect;
     ffglhost::HostSession baseline;

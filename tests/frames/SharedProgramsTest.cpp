@@ -65,6 +65,23 @@ protected:
         EXPECT_EQ(instance->destroy(), FF_SUCCESS);
         EXPECT_EQ(ffglhost::countGlObjects().programs, before);
     }
+
+    // In the current context, where the test's first group's set cannot be seen: an instance builds
+    // a set of its own, draws the first picture, and its end leaves every count as it found it.
+    void drawsWithASetOfItsOwn(const std::vector<uint8_t>& picture, int setPrograms) {
+        const ffglhost::GlObjectCounts before = ffglhost::countGlObjects();
+        ContextTarget there;
+        ASSERT_TRUE(there.make());
+        ffglhost::HostInstance* instance = instantiate(Size, Size);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_TRUE(pixelsMatchScaled(drawn(*instance, there.input, there.target), picture, 1.0f, 0));
+        EXPECT_EQ(ffglhost::countGlObjects().programs, before.programs + setPrograms);
+        EXPECT_EQ(instance->destroy(), FF_SUCCESS);
+        there.release();
+        const ffglhost::GlObjectCounts after = ffglhost::countGlObjects();
+        EXPECT_TRUE(after == before) << "programs " << before.programs << " -> " << after.programs
+                                     << ", buffers " << before.buffers << " -> " << after.buffers;
+    }
 };
 
 TEST_F(SharedProgramsTest, InstancesOfAGroupDrawWithOneSetUntilTheLastGoes) {
@@ -145,18 +162,7 @@ TEST_F(SharedProgramsTest, UnsharedContextsGetASetEach) {
     const SharedContext apart = SharedContext::unsharedLikeCurrent();
     ASSERT_TRUE(apart.made());
     ASSERT_TRUE(apart.makeCurrent());
-    const ffglhost::GlObjectCounts before = ffglhost::countGlObjects();
-    ContextTarget there;
-    ASSERT_TRUE(there.make());
-    ffglhost::HostInstance* away = instantiate(Size, Size);
-    ASSERT_NE(away, nullptr);
-    EXPECT_TRUE(pixelsMatchScaled(drawn(*away, there.input, there.target), picture, 1.0f, 0));
-    EXPECT_EQ(ffglhost::countGlObjects().programs, before.programs + setPrograms);
-    EXPECT_EQ(away->destroy(), FF_SUCCESS);
-    there.release();
-    const ffglhost::GlObjectCounts after = ffglhost::countGlObjects();
-    EXPECT_TRUE(after == before) << "programs " << before.programs << " -> " << after.programs << ", buffers "
-                                 << before.buffers << " -> " << after.buffers;
+    drawsWithASetOfItsOwn(picture, setPrograms);
 
     ASSERT_TRUE(first.makeCurrent());
     EXPECT_TRUE(pixelsMatchScaled(drawn(*here, patternInput(Size, Size), own), picture, 1.0f, 0));
@@ -263,13 +269,7 @@ TEST_F(SharedProgramsTest, AnInstanceEndedInAnotherGroupsContextDeletesNothingTh
         } else {
             // The ended group's sets wait under names that are decoys here: an instance of this
             // context must neither take them for its own nor delete what they name.
-            ContextTarget here;
-            ASSERT_TRUE(here.make());
-            ffglhost::HostInstance* next = instantiate(Size, Size);
-            ASSERT_NE(next, nullptr);
-            EXPECT_TRUE(pixelsMatchScaled(drawn(*next, here.input, here.target), picture, 1.0f, 0));
-            EXPECT_EQ(next->destroy(), FF_SUCCESS);
-            here.release();
+            drawsWithASetOfItsOwn(picture, setPrograms);
             EXPECT_TRUE(ffglhost::countGlObjects() == elsewhereBefore);
         }
         ASSERT_TRUE(elsewhere.makeCurrent());
@@ -313,18 +313,7 @@ TEST_F(SharedProgramsTest, ASetWhoseGroupEndedIsNotUsedWhereItsNamesRepeat) {
         glBufferData(GL_ARRAY_BUFFER, sizeof(contents), &contents, GL_STATIC_DRAW);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    const ffglhost::GlObjectCounts before = ffglhost::countGlObjects();
-    ContextTarget there;
-    ASSERT_TRUE(there.make());
-    ffglhost::HostInstance* fresh = instantiate(Size, Size);
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_TRUE(pixelsMatchScaled(drawn(*fresh, there.input, there.target), picture, 1.0f, 0));
-    EXPECT_EQ(ffglhost::countGlObjects().programs, before.programs + setPrograms);
-    EXPECT_EQ(fresh->destroy(), FF_SUCCESS);
-    there.release();
-    const ffglhost::GlObjectCounts after = ffglhost::countGlObjects();
-    EXPECT_TRUE(after == before) << "programs " << before.programs << " -> " << after.programs << ", buffers "
-                                 << before.buffers << " -> " << after.buffers;
+    drawsWithASetOfItsOwn(picture, setPrograms);
     glDeleteBuffers(Decoys, decoys.data());
 
     // The instance whose group ended goes in a context of a group of its own, where its leftover
